@@ -1,0 +1,59 @@
+// The application object: the shell's virtual hooks, the keyboard state and
+// the globals of the program's spine.
+#pragma once
+
+#include <cstdint>
+
+#include "math/vector.h"
+
+struct WINDOW;
+class CGAMEOBJECT;
+class CGAME;
+
+constexpr float STEP_SECONDS = 0.0167f;
+constexpr const char* WINDOW_TITLE = "O R B I A N T   3 D";
+
+class CAPPLICATION {
+public:
+    CAPPLICATION();
+    virtual ~CAPPLICATION();
+    virtual int DoDialog(const char* templateName, void* dialogProc);
+    virtual int DoMessageBox(const char* text, const char* caption, uint32_t style);
+    virtual void ShowMouseCursor(bool show);
+    virtual void Init();
+    virtual void Shutdown();
+    virtual void SetPaused(bool paused);
+    virtual void PausedStep(float frameSeconds);
+    virtual void Step(float stepSeconds);
+    virtual void Frame();
+    virtual intptr_t MsgProc(WINDOW* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+    virtual void Unused(int32_t, int32_t);
+    virtual bool CanCollide(CGAMEOBJECT* a, CGAMEOBJECT* b);
+    virtual void OnContact(CGAMEOBJECT* a, CGAMEOBJECT* b, VECTOR position, VECTOR normal, float depth);
+    virtual void OnCollide(CGAMEOBJECT* a, CGAMEOBJECT* b);
+    virtual void OnSeparate(CGAMEOBJECT* a, CGAMEOBJECT* b);
+    virtual void Update(float stepSeconds);
+    virtual void DebugCamera(float stepSeconds, float speed);
+
+    uint8_t keys[256];
+    int8_t lastChar;
+    float cameraSpeedScale;
+    float runTime;
+    float stepAccumulator;
+};
+
+extern CAPPLICATION* g_App;
+extern CGAME* g_Game;
+extern WINDOW* g_hWnd;
+extern bool g_Running;
+extern bool g_Active;
+extern bool g_PhysicsEnabled;
+extern bool g_Paused;
+extern uint8_t g_MouseButtons;
+
+// Keyboard state by set-1 scan code; KeyPressed consumes what it reports.
+uint8_t KeyDown(int scanCode);
+bool KeyPressed(int scanCode);
+
+// Logging entry point: the call sites stay, the output is nothing.
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,107 @@
+#include "app/entry.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "app/application.h"
+#include "app/timing.h"
+#include "game/game.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int SCAN_ESCAPE = 1;
+
+void LogTimestamp(const char* what)
+{
+    char date[16] = "", clock[16] = "";
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%m/%d/%y", &local);
+    std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+    Log("Application %s on %s @ %s", what, date, clock);
+}
+
+void Dispatch(const MESSAGE& message)
+{
+    if (g_App)
+        g_App->MsgProc(g_hWnd, message.id, message.wparam, message.lparam);
+}
+
+}  // namespace
+
+void CreateMainWindow() { g_hWnd = CreatePlatformWindow(WINDOW_TITLE); }
+
+void DestroyMainWindow()
+{
+    if (g_hWnd)
+        DestroyPlatformWindow(g_hWnd);
+    g_hWnd = nullptr;
+}
+
+void CreateGame()
+{
+    g_Game = new CGAME();
+    g_Game->Init();
+}
+
+void DestroyGame()
+{
+    g_Game->Shutdown();
+    delete g_Game;
+    g_Game = nullptr;
+}
+
+void MessageLoop()
+{
+    g_FrameStart = ReadCounter();
+    while (g_Running) {
+        MESSAGE message;
+        if (g_Active) {
+            while (PeekPlatformMessage(message))
+                Dispatch(message);
+        } else if (WaitPlatformMessage(message)) {
+            Dispatch(message);
+        }
+        if (KeyPressed(SCAN_ESCAPE)) {
+            g_Running = false;
+            break;
+        }
+        if (!g_Running)
+            break;
+        g_App->Frame();
+    }
+}
+
+int RunProgram()
+{
+    if (!AcquireSingleInstance("orbiant3d")) {
+        ShowPlatformMessageBox(WINDOW_TITLE, "A game is already in progress");
+        return 0;
+    }
+    // Without a display there is no game; say so and fail rather than exit
+    // quietly as if the game had been played.
+    if (!PlatformInit()) {
+        std::fprintf(stderr, "orbiant3d: cannot open a window: %s\n", PlatformError());
+        return 1;
+    }
+    SuspendScreenSaver();
+    std::remove("debuglog.txt");
+    LogTimestamp("started");
+    CreateMainWindow();
+    int exitCode = 0;
+    if (g_hWnd) {
+        CreateGame();
+        MessageLoop();
+        DestroyGame();
+    } else {
+        std::fprintf(stderr, "orbiant3d: cannot open a window: %s\n", PlatformError());
+        exitCode = 1;
+    }
+    DestroyMainWindow();
+    LogTimestamp("stopped");
+    RestoreScreenSaver();
+    PlatformShutdown();
+    return exitCode;
+}

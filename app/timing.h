@@ -1,0 +1,24 @@
+// Timing, the random-number function and the frame driver's debug state.
+#pragma once
+
+#include <cstdint>
+
+int64_t ReadCounter();
+// Seconds from counter to now; counter becomes now.
+float ElapsedSeconds(int64_t& counter);
+// 0 .. n-1 for n >= 1, from the C library's rand().
+int Random(int n);
+
+// Read by the frame driver and set by the constructor and the message loop.
+extern int64_t g_CounterFrequency;
+extern int64_t g_FrameStart;
+
+// Debug state, exposed for the overlay and for tests.
+extern bool OverlayFps;
+extern bool OverlayTiming;
+extern bool OverlayCamPos;
+extern bool SingleStepMode;
+extern int32_t DebugCameraSpeed;
+extern int16_t g_StepsThisFrame;
+extern float g_InstantFps;
+extern float g_SmoothedFps;

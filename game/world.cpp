@@ -1,0 +1,4 @@
+// World construction at start-up.
+#include "game/game.h"
+
+void CGAME::Init() {}

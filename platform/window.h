@@ -1,0 +1,76 @@
+// The window, its messages and the few desktop services the shell needs.
+// Only this folder talks to SDL; the rest of the program sees these calls.
+#pragma once
+
+#include <cstdint>
+
+// Message ids, with the meanings the application's message handler expects.
+enum MESSAGEID : uint32_t {
+    MSG_NONE = 0,
+    MSG_DESTROY,
+    MSG_PAINT,
+    MSG_CLOSE,
+    MSG_QUIT,
+    MSG_ACTIVATEAPP,  // wparam: 1 gained, 0 lost
+    MSG_KEYDOWN,      // lparam: scan code in bits 16-23, 0x4000 when auto-repeating
+    MSG_KEYUP,
+    MSG_CHAR,         // wparam: the character in its low byte
+    MSG_SYSKEYDOWN,   // wparam: virtual key (KEY_F4 for Alt+F4)
+    MSG_SYSKEYUP,
+    MSG_SYSCOMMAND,   // wparam: SYSCOMMAND_*
+    MSG_MOUSEMOVE,
+    MSG_LBUTTONDOWN,
+    MSG_LBUTTONUP,
+    MSG_RBUTTONDOWN,
+    MSG_RBUTTONUP,
+    MSG_MBUTTONDOWN,
+    MSG_MBUTTONUP,
+};
+
+constexpr uintptr_t KEY_F4 = 115;
+constexpr uintptr_t SYSCOMMAND_SCREENSAVE = 0xF140;
+constexpr uintptr_t SYSCOMMAND_MONITORPOWER = 0xF170;
+constexpr intptr_t KEY_REPEAT_BIT = 0x4000;
+
+struct MESSAGE {
+    uint32_t id = MSG_NONE;
+    uintptr_t wparam = 0;
+    intptr_t lparam = 0;
+};
+
+struct WINDOW;
+
+// Starts the video and event services; false when no display can be reached.
+bool PlatformInit();
+void PlatformShutdown();
+// Last platform error, for the one-line reports on stderr.
+const char* PlatformError();
+
+// A desktop-fullscreen window with the title; null on failure.
+WINDOW* CreatePlatformWindow(const char* title);
+void DestroyPlatformWindow(WINDOW* window);
+
+// The message pump: Peek returns at once, Wait blocks for one message.
+bool PeekPlatformMessage(MESSAGE& message);
+bool WaitPlatformMessage(MESSAGE& message);
+// Queues a message as if the platform had delivered it (tests, quit requests).
+void PostPlatformMessage(const MESSAGE& message);
+
+// Holds a per-user lock for the life of the process; false when another
+// instance holds it.
+bool AcquireSingleInstance(const char* name);
+
+// Shows a message box (and prints the text on stderr, which is all a machine
+// without a display gets).
+void ShowPlatformMessageBox(const char* caption, const char* text);
+void ShowPlatformCursor(bool show);
+
+int64_t PerformanceFrequency();
+int64_t PerformanceCounter();
+// Replaces the counter with a test clock; null restores the real one.
+void SetPerformanceCounterSource(int64_t (*counter)(), int64_t frequency);
+
+// The screen saver is kept off while the game runs; Restore turns it back on
+// only if it was on before.
+void SuspendScreenSaver();
+void RestoreScreenSaver();

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game optimised and starts it.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_packages "${PLAY_PACKAGES[@]}"
+build_tree "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release
+cd "$ROOT/build/release/game"
+exec ./orbiant3d

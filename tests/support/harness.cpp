@@ -1,0 +1,24 @@
+#include "support/harness.h"
+
+#include "app/application.h"
+#include "platform/window.h"
+
+namespace {
+constexpr int64_t TEST_FREQUENCY = 1000000000;
+int64_t g_TestNow = 0;
+int64_t TestCounter() { return g_TestNow; }
+}  // namespace
+
+void UseTestClock() { SetPerformanceCounterSource(TestCounter, TEST_FREQUENCY); }
+
+void AdvanceTestClock(double seconds) { g_TestNow += static_cast<int64_t>(seconds * TEST_FREQUENCY + 0.5); }
+
+void RestoreRealClock() { SetPerformanceCounterSource(nullptr, 0); }
+
+void SendKeyDown(int scanCode, bool repeat)
+{
+    intptr_t lparam = intptr_t(scanCode) << 16 | 1 | (repeat ? KEY_REPEAT_BIT : 0);
+    g_App->MsgProc(g_hWnd, MSG_KEYDOWN, 0, lparam);
+}
+
+void SendKeyUp(int scanCode) { g_App->MsgProc(g_hWnd, MSG_KEYUP, 0, intptr_t(scanCode) << 16 | 1); }
