@@ -6,7 +6,6 @@
 // keeps its camera and counters and draws nothing.
 
 CRENDERER* g_Renderer = nullptr;
-int16_t g_TextCount = 0;
 
 CRENDERER::CRENDERER()
 {
@@ -27,7 +26,6 @@ void CRENDERER::SetDefaultStates() {}
 void CRENDERER::CreateFont(const char*, int32_t, int32_t, int32_t) {}
 void CRENDERER::ReleaseFont() {}
 void CRENDERER::DrawTexts() {}
-void CRENDERER::DrawText(int16_t, int16_t, float, float, float, float, const char*, ...) {}
 void CRENDERER::ReleaseTextures() {}
 TEXTURE* CRENDERER::FindTexture(const char*) { return nullptr; }
 TEXTURE* CRENDERER::LoadTexture(const char*) { return nullptr; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "math/transform.h"
+#include "platform/gfx.h"
 
 class CRENDERER {
 public:
@@ -44,6 +45,8 @@ public:
     virtual void DrawFrame();
 
     bool HasDevice() const { return device != nullptr; }
+    // The device scene objects draw through; null before CreateDevice.
+    GFXDEVICE* Device() const { return device; }
     int32_t TextureCount() const { return textureCount; }
 
     int32_t screenHeight = 0;
@@ -59,7 +62,7 @@ public:
     MATRIX camera;
 
 private:
-    void* device = nullptr;
+    GFXDEVICE* device = nullptr;
     int32_t textureCount = 0;
 };
 

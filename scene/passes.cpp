@@ -7,5 +7,7 @@ void TickPass(float) {}
 void BeginTouchPass() {}
 void EndTouchPass() {}
 void DrawPass() {}
+void LightPass() {}
+void SpritePass() {}
 void DestroyPass() {}
 void DeleteAllObjects() {}

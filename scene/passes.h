@@ -5,6 +5,10 @@ void TickPass(float stepSeconds);
 void BeginTouchPass();
 void EndTouchPass();
 void DrawPass();
+// Hands the visible lights to the device, before DrawPass.
+void LightPass();
+// Draws the shown 2D sprites, after DrawPass.
+void SpritePass();
 void DestroyPass();
 // Application shutdown: deletes every scene object, front first.
 void DeleteAllObjects();

@@ -1,0 +1,56 @@
+// The objects and entity records the world construction creates once, shared
+// by the game's behaviours.
+#pragma once
+
+#include "sound/soundmanager.h"
+
+class CGAMEOBJECT;
+class C3DOBJECT;
+class C3DMESH;
+class C3DPLANE;
+class C3DSPRITE;
+class C2DSPRITE;
+class C3DLINE;
+
+constexpr float PLAY_PLANE_Z = -13000.0f;
+constexpr int PROJECTILE_COUNT = 75;
+constexpr int STATION_COUNT = 20;
+constexpr int POD_COUNT = 10;
+constexpr int BOMBLET_COUNT = 6;
+constexpr int PARTICLE_COUNT = 500;
+
+struct ProjectileRecord {
+    C3DSPRITE* object = nullptr;
+    CGAMEOBJECT* owner = nullptr;
+    float life = 0;
+};
+
+struct StationData {
+    float fireTimer = 0;
+    float fuelReserve = 0;
+    float smokeTimer = 0;
+    SOUNDHANDLE impactSound = NO_SOUND;
+};
+
+struct PodData {
+    float fuelReserve = 0;
+    SOUNDHANDLE impactSound = NO_SOUND;
+};
+
+extern C3DMESH* g_Terrain;
+extern C3DMESH* g_Player;
+extern C3DPLANE* g_PlayerShadow;
+extern C3DSPRITE* g_FlameSprites[3];
+extern C3DLINE* g_TractorLine;
+extern C3DLINE* g_StaticBeam;
+extern ProjectileRecord* g_Projectiles[PROJECTILE_COUNT];
+extern C3DSPRITE* g_Bomb;
+extern C3DSPRITE* g_ClusterBomb;
+extern C3DSPRITE* g_Bomblets[BOMBLET_COUNT];
+extern C3DMESH* g_Stations[STATION_COUNT];
+extern C3DMESH* g_FuelPods[POD_COUNT];
+extern C2DSPRITE* g_RadarShip;
+extern C2DSPRITE* g_RadarStations[STATION_COUNT];
+extern C2DSPRITE* g_RadarPods[POD_COUNT];
+extern C3DOBJECT* g_TractorTarget;
+extern struct dxJoint* g_TractorJoint;
