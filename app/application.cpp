@@ -21,6 +21,7 @@ bool g_Active = true;
 bool g_PhysicsEnabled = true;
 bool g_Paused = false;
 uint8_t g_MouseButtons = 0;
+int g_ExitCode = 0;
 
 namespace {
 bool g_CursorShown = false;

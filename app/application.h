@@ -50,6 +50,9 @@ extern bool g_Active;
 extern bool g_PhysicsEnabled;
 extern bool g_Paused;
 extern uint8_t g_MouseButtons;
+// The process exit code; a subsystem that cannot run the game sets it
+// non-zero and ends the loop.
+extern int g_ExitCode;
 
 // Keyboard state by set-1 scan code; KeyPressed consumes what it reports.
 uint8_t KeyDown(int scanCode);

@@ -90,18 +90,17 @@ int RunProgram()
     std::remove("debuglog.txt");
     LogTimestamp("started");
     CreateMainWindow();
-    int exitCode = 0;
     if (g_hWnd) {
         CreateGame();
         MessageLoop();
         DestroyGame();
     } else {
         std::fprintf(stderr, "orbiant3d: cannot open a window: %s\n", PlatformError());
-        exitCode = 1;
+        g_ExitCode = 1;
     }
     DestroyMainWindow();
     LogTimestamp("stopped");
     RestoreScreenSaver();
     PlatformShutdown();
-    return exitCode;
+    return g_ExitCode;
 }
