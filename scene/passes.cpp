@@ -1,13 +1,58 @@
 #include "scene/passes.h"
 
-// The object model arrives with the scene layer; until then the registries
-// are empty and every pass has nothing to walk.
+#include "app/application.h"
+#include "render/camera.h"
+#include "scene/gameobject.h"
 
-void TickPass(float) {}
-void BeginTouchPass() {}
-void EndTouchPass() {}
-void DrawPass() {}
+void TickPass(float stepSeconds)
+{
+    for (CGAMEOBJECT* object : g_UpdateObjects)
+        object->Tick(stepSeconds);
+}
+
+void BeginTouchPass()
+{
+    for (CGAMEOBJECT* object : g_TouchObjects)
+        object->stale.insert(object->stale.end(), object->touching.begin(), object->touching.end());
+}
+
+void EndTouchPass()
+{
+    for (CGAMEOBJECT* a : g_TouchObjects) {
+        if (a->stale.empty())
+            continue;
+        // Copied first: the separation hooks must not see the list change
+        // under them.
+        OBJLIST<CGAMEOBJECT> separated = a->stale;
+        for (CGAMEOBJECT* b : separated) {
+            a->RemoveTouch(b);
+            b->RemoveTouch(a);
+            g_App->OnSeparate(a, b);
+        }
+        a->stale.clear();
+    }
+}
+
+void DrawPass()
+{
+    for (CGAMEOBJECT* object : g_VisibleObjects) {
+        bool culled = (object->flags & OBJ_VIEW_CULL) && (object->flags & OBJ_HAS_POSITION);
+        if (!culled || IsInViewCone(object))
+            object->Draw();
+    }
+}
+
+void DestroyPass()
+{
+    while (!g_DoomedObjects.empty())
+        delete g_DoomedObjects.front();
+}
+
+void DeleteAllObjects()
+{
+    while (!g_Objects.empty())
+        delete g_Objects.front();
+}
+
 void LightPass() {}
 void SpritePass() {}
-void DestroyPass() {}
-void DeleteAllObjects() {}
