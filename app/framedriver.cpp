@@ -117,10 +117,15 @@ float ElapsedSeconds(int64_t& counter)
     return seconds;
 }
 
-int Random(int n)
+int ScaleRandom(int draw, int n)
 {
-    return static_cast<int>(static_cast<float>(std::rand()) * 3.0518509e-5f * static_cast<float>(n));
+    // In double: a float product would round 32767 x factor up to exactly 1.
+    constexpr double factor = 3.0518509e-5f;
+    return static_cast<int>(static_cast<double>(draw) * factor * static_cast<double>(n));
 }
+
+// glibc's rand() runs to 2^31 - 1; the game's ranges expect 0..32767.
+int Random(int n) { return ScaleRandom(std::rand() & 0x7FFF, n); }
 
 void CAPPLICATION::Frame()
 {

@@ -6,8 +6,11 @@
 int64_t ReadCounter();
 // Seconds from counter to now; counter becomes now.
 float ElapsedSeconds(int64_t& counter);
-// 0 .. n-1 for n >= 1, from the C library's rand().
+// 0 .. n-1 for n >= 1, from the C library's rand() cut to 15 bits.
 int Random(int n);
+// A 15-bit draw (0..32767) scaled to 0 .. n-1; the factor sits just below
+// 1/32767 so that the largest draw still gives n - 1.
+int ScaleRandom(int draw, int n);
 
 // Read by the frame driver and set by the constructor and the message loop.
 extern int64_t g_CounterFrequency;

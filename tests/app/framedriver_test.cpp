@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/timing.h"
+#include "input/input.h"
+#include "platform/window.h"
+#include "render/renderer.h"
+#include "render/text.h"
+#include "support/harness.h"
+
+namespace {
+
+constexpr int SCAN_TAB = 15;
+constexpr int SCAN_ENTER = 28;
+constexpr int SCAN_GRAVE = 41;
+constexpr int SCAN_LCONTROL = 29;
+constexpr int SCAN_F = 33;
+constexpr int SCAN_C = 46;
+
+// Counts the game updates that really ran (a frozen step returns at once).
+class TESTAPP : public CAPPLICATION {
+public:
+    void Update(float) override
+    {
+        if (g_PhysicsEnabled)
+            ++updates;
+    }
+    void PausedStep(float frameSeconds) override { pausedDeltas.push_back(frameSeconds); }
+    int updates = 0;
+    std::vector<float> pausedDeltas;
+};
+
+class FrameDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseTestClock();
+        g_Running = true;
+        g_Active = true;
+        g_PhysicsEnabled = true;
+        g_Paused = false;
+        SingleStepMode = false;
+        OverlayFps = OverlayTiming = OverlayCamPos = false;
+        DebugCameraSpeed = 100;
+        app = new TESTAPP();
+        g_Renderer->screenWidth = 1024;
+        g_Renderer->screenHeight = 768;
+    }
+    void TearDown() override
+    {
+        delete app;
+        SingleStepMode = false;
+        g_PhysicsEnabled = true;
+        RestoreRealClock();
+    }
+    void RunFrame(double seconds)
+    {
+        AdvanceTestClock(seconds);
+        app->Frame();
+    }
+    TESTAPP* app = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FrameDriver, FiftyMillisecondsRunTwoStepsAndCarryTheRest)
+{
+    RunFrame(0.05);
+    EXPECT_EQ(g_StepsThisFrame, 2);
+    EXPECT_EQ(app->updates, 2);
+    EXPECT_NEAR(app->stepAccumulator, 0.0166f, 1e-5f);
+    EXPECT_NEAR(app->runTime, 0.05f, 1e-6f);
+}
+
+TEST_F(FrameDriver, ZeroDeltaRunsNothingAndKeepsTheFps)
+{
+    RunFrame(0.02);
+    float fps = g_SmoothedFps, instant = g_InstantFps;
+    RunFrame(0);
+    EXPECT_EQ(g_StepsThisFrame, 0);
+    EXPECT_EQ(g_SmoothedFps, fps);
+    EXPECT_EQ(g_InstantFps, instant);
+}
+
+TEST_F(FrameDriver, TabRunsTheGameAtOneTenthWhileRunTimeKeepsRealTime)
+{
+    SendKeyDown(SCAN_TAB);
+    RunFrame(0.334);
+    EXPECT_EQ(app->updates, 2);  // 0.0334 s of game time
+    EXPECT_NEAR(app->runTime, 0.334f, 1e-5f);
+    EXPECT_TRUE(KeyDown(SCAN_TAB));  // held: nobody consumed it
+    SendKeyUp(SCAN_TAB);
+}
+
+TEST_F(FrameDriver, SingleStepModeAdvancesOneStepPerEnterPress)
+{
+    SendKeyDown(SCAN_GRAVE);
+    RunFrame(STEP_SECONDS + 1e-4);
+    ASSERT_TRUE(SingleStepMode);
+    EXPECT_FALSE(g_PhysicsEnabled);
+    app->updates = 0;
+    RunFrame(3 * STEP_SECONDS);
+    EXPECT_EQ(app->updates, 0);
+    SendKeyDown(SCAN_ENTER);
+    SendKeyDown(SCAN_ENTER, true);  // auto-repeat while held
+    RunFrame(3 * STEP_SECONDS);
+    EXPECT_EQ(app->updates, 1);
+    SendKeyUp(SCAN_ENTER);
+}
+
+TEST_F(FrameDriver, DebugCameraSpeedNeverFallsBelowOne)
+{
+    SingleStepMode = true;
+    g_Input->mouseMotion.z = 120;  // wheel away from the user halves the speed
+    RunFrame(20 * STEP_SECONDS);
+    EXPECT_EQ(DebugCameraSpeed, 1);
+    g_Input->mouseMotion.z = -120;
+    RunFrame(STEP_SECONDS + 1e-4);
+    EXPECT_EQ(DebugCameraSpeed, 2);
+    g_Input->mouseMotion.z = 0;
+}
+
+TEST_F(FrameDriver, OverlayLinesStackUpwardSkippingDisabledOnes)
+{
+    SendKeyDown(SCAN_LCONTROL);
+    SendKeyDown(SCAN_F);
+    RunFrame(STEP_SECONDS + 1e-4);
+    SendKeyDown(SCAN_C);
+    RunFrame(STEP_SECONDS);
+    SendKeyUp(SCAN_LCONTROL);
+    ASSERT_TRUE(OverlayFps);
+    ASSERT_TRUE(OverlayCamPos);
+    ASSERT_FALSE(OverlayTiming);
+    ASSERT_EQ(g_TextCount, 2);
+    EXPECT_EQ(std::string(g_TextQueue[0].text).rfind("FPS", 0), 0u);
+    EXPECT_EQ(g_TextQueue[0].y, 768 - 15);
+    EXPECT_EQ(std::string(g_TextQueue[1].text).rfind("CAM_POS ", 0), 0u);
+    EXPECT_EQ(g_TextQueue[1].y, 768 - 30);
+    EXPECT_EQ(g_TextQueue[0].colour, 0xFF7F7F7Fu);
+}
+
+TEST_F(FrameDriver, PausedStepsGetTheFrameDeltaInsteadOfPhysics)
+{
+    g_Paused = true;
+    RunFrame(0.04);
+    ASSERT_EQ(app->pausedDeltas.size(), 2u);
+    EXPECT_NEAR(app->pausedDeltas[0], 0.04f, 1e-6f);
+}
+
+TEST(Random, ScaledDrawsStayBelowN)
+{
+    EXPECT_EQ(ScaleRandom(32767, 10), 9);
+    EXPECT_EQ(ScaleRandom(0, 10), 0);
+    for (int draw : {0, 1, 16383, 32767}) {
+        EXPECT_EQ(ScaleRandom(draw, 0), 0);
+        EXPECT_EQ(ScaleRandom(draw, 1), 0);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        int r = Random(10);
+        ASSERT_GE(r, 0);
+        ASSERT_LT(r, 10);
+    }
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/application.h"
+#include "app/entry.h"
+#include "platform/window.h"
+#include "support/harness.h"
+
+namespace {
+
+constexpr int SCAN_ESCAPE = 1;
+constexpr int SCAN_P = 25;
+
+class FRAMECOUNTER : public CAPPLICATION {
+public:
+    void Frame() override { ++frames; }
+    int frames = 0;
+};
+
+class Messages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_Running = true;
+        g_Active = true;
+        g_Paused = false;
+        app = new FRAMECOUNTER();
+    }
+    void TearDown() override { delete app; }
+    void Send(uint32_t id, uintptr_t wparam = 0, intptr_t lparam = 0) { app->MsgProc(nullptr, id, wparam, lparam); }
+    FRAMECOUNTER* app = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Messages, HeldKeyReportsOnePressDespiteRepeats)
+{
+    SendKeyDown(SCAN_P);
+    for (int i = 0; i < 5; ++i)
+        SendKeyDown(SCAN_P, true);
+    EXPECT_TRUE(KeyPressed(SCAN_P));
+    EXPECT_FALSE(KeyPressed(SCAN_P));
+    EXPECT_FALSE(KeyDown(SCAN_P));  // consumed until the next physical press
+    SendKeyDown(SCAN_P, true);
+    EXPECT_FALSE(KeyPressed(SCAN_P));
+    SendKeyUp(SCAN_P);
+    SendKeyDown(SCAN_P);
+    EXPECT_TRUE(KeyPressed(SCAN_P));
+}
+
+TEST_F(Messages, PressAndReleaseBeforeTheStepIsNotSeen)
+{
+    SendKeyDown(SCAN_P);
+    SendKeyUp(SCAN_P);
+    EXPECT_FALSE(KeyPressed(SCAN_P));
+}
+
+TEST_F(Messages, DeactivationPausesAndActivationResumesEvenAfterAPause)
+{
+    app->SetPaused(true);  // the player pressed P
+    Send(MSG_ACTIVATEAPP, 0);
+    EXPECT_FALSE(g_Active);
+    EXPECT_TRUE(g_Paused);
+    Send(MSG_ACTIVATEAPP, 1);
+    EXPECT_TRUE(g_Active);
+    EXPECT_FALSE(g_Paused);
+}
+
+TEST_F(Messages, CloseQuitAndAltF4EndTheLoop)
+{
+    for (uint32_t id : {uint32_t(MSG_CLOSE), uint32_t(MSG_QUIT)}) {
+        g_Running = true;
+        Send(id);
+        EXPECT_FALSE(g_Running);
+    }
+    g_Running = true;
+    Send(MSG_SYSKEYDOWN, 112);  // Alt+F1 is swallowed
+    EXPECT_TRUE(g_Running);
+    Send(MSG_SYSKEYDOWN, KEY_F4);
+    EXPECT_FALSE(g_Running);
+}
+
+TEST_F(Messages, CharactersAndMouseButtonsAreKept)
+{
+    Send(MSG_CHAR, 'x');
+    EXPECT_EQ(app->lastChar, 'x');
+    g_MouseButtons = 0;
+    Send(MSG_LBUTTONDOWN);
+    Send(MSG_MBUTTONDOWN);
+    EXPECT_EQ(g_MouseButtons, 5);
+    Send(MSG_LBUTTONUP);
+    Send(MSG_RBUTTONDOWN);
+    EXPECT_EQ(g_MouseButtons, 6);
+    Send(MSG_RBUTTONUP);
+    Send(MSG_MBUTTONUP);
+    EXPECT_EQ(g_MouseButtons, 0);
+}
+
+TEST_F(Messages, EscapeEndsTheLoopWithoutAFurtherFrame)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(PlatformInit());
+    PostPlatformMessage({MSG_KEYDOWN, 0, intptr_t(SCAN_ESCAPE) << 16 | 1});
+    MessageLoop();
+    EXPECT_EQ(app->frames, 0);
+    EXPECT_FALSE(g_Running);
+    PlatformShutdown();
+}
+
+TEST_F(Messages, InactiveLoopRunsOneFramePerMessage)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(PlatformInit());
+    g_Active = false;
+    PostPlatformMessage({MSG_MOUSEMOVE, 0, 0});
+    PostPlatformMessage({MSG_MOUSEMOVE, 0, 0});
+    PostPlatformMessage({MSG_CLOSE, 0, 0});
+    MessageLoop();
+    EXPECT_EQ(app->frames, 2);
+    PlatformShutdown();
+}
