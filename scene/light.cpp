@@ -1,7 +1,5 @@
 #include "scene/light.h"
 
-#include <cstring>
-
 #include "math/transform.h"
 
 // Handing lights to the device arrives with the drawn scene classes.
@@ -12,7 +10,10 @@ int g_LightIndex = 0;
 C3DLIGHT::C3DLIGHT()
 {
     AppendName("C3DLIGHT");
-    std::memset(&appliedLight, 0, sizeof appliedLight);
+    // All zero, so the first pass always hands the light over.
+    appliedLight.type = 0;
+    appliedLight.diffuse = appliedLight.specular = appliedLight.ambient = COLOUR{};
+    appliedLight.direction = VECTOR{};
     g_Lights.push_back(this);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "math/colour.h"
+#include "math/vector.h"
 #include "scene/gameobject.h"
 
 struct LightRecord {
