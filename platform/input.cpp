@@ -16,7 +16,7 @@ namespace {
 
 bool g_MouseOpen = false;
 bool g_MouseAcquired = false;
-// Motion summed since the last read or acquisition, and the buttons as they
+// Motion summed while acquired since the last read, and the buttons as they
 // stand.
 MOUSESTATE g_Mouse;
 
@@ -67,6 +67,8 @@ uint32_t MouseBit(uint8_t button)
 
 void AddMotion(const SDL_MouseMotionEvent& motion)
 {
+    if (!g_MouseAcquired)
+        return;
     g_Mouse.x += motion.xrel;
     g_Mouse.y += motion.yrel;
 }
@@ -75,6 +77,8 @@ void AddMotion(const SDL_MouseMotionEvent& motion)
 // physical direction, in fractions of a notch for smooth wheels.
 void AddWheel(const SDL_MouseWheelEvent& wheel)
 {
+    if (!g_MouseAcquired)
+        return;
     float notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.preciseY : wheel.preciseY;
     g_Mouse.wheel += static_cast<int32_t>(std::lround(notches * WHEEL_NOTCH));
 }
@@ -222,8 +226,6 @@ bool AcquirePlatformMouse()
 {
     if (!g_MouseOpen || SDL_SetRelativeMouseMode(SDL_TRUE) != 0)
         return false;
-    // Motion from before belongs to the desktop, not to the ship.
-    g_Mouse.x = g_Mouse.y = g_Mouse.wheel = 0;
     g_MouseAcquired = true;
     return true;
 }
@@ -233,6 +235,9 @@ void UnacquirePlatformMouse()
     if (g_MouseAcquired)
         SDL_SetRelativeMouseMode(SDL_FALSE);
     g_MouseAcquired = false;
+    // Motion not read by now would reach the ship only after the next
+    // acquisition, long after it was made.
+    g_Mouse.x = g_Mouse.y = g_Mouse.wheel = 0;
 }
 
 bool ReadPlatformMouse(MOUSESTATE& state)

@@ -55,11 +55,16 @@ void InputTest::SetUp()
 
 void InputTest::TearDown() { DestroyInput(); }
 
-void InputTest::Step()
+void InputTest::Pump()
 {
     MESSAGE message;
     while (PeekPlatformMessage(message)) {
     }
+}
+
+void InputTest::Step()
+{
+    Pump();
     g_Input->UpdateDevices(STEP_SECONDS);
 }
 

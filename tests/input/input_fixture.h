@@ -42,7 +42,9 @@ protected:
     void TearDown() override;
 
     void Start() { CreateInput(); }
-    // One pass of the message loop, then one fixed step of input.
+    // One pass of the message loop, with nothing dispatched.
+    void Pump();
+    // That, then one fixed step of input.
     void Step();
     void PushMouseButton(uint8_t button, bool down);
     void PushMouseMotion(int32_t dx, int32_t dy);

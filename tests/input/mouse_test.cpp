@@ -76,11 +76,14 @@ TEST_F(MouseTest, UnacquiredMouseFollowsTheMessageByteAndRepeatsItsMotion)
     PushMouseMotion(5, -6);
     PushWheel(-1);
     Step();
+    PushMouseMotion(9, 9);  // never read
+    Pump();
     UnacquireMouse();
     EXPECT_FALSE(g_Input->mouseAcquired);
 
     g_MouseButtons = 4;
-    PushMouseMotion(9, 9);
+    PushMouseMotion(7, 7);
+    PushWheel(1);
     Step();
     EXPECT_TRUE(MouseButtonPressed(4));
     EXPECT_EQ(g_Input->mouseMotion.x, 5.0f);
@@ -95,12 +98,15 @@ TEST_F(MouseTest, UnacquiredMouseFollowsTheMessageByteAndRepeatsItsMotion)
     EXPECT_FALSE(MouseButtonDown(4));
 
     // Taken again, it reads only what moves from then on.
+    PushMouseMotion(7, 7);
+    Pump();
     AcquireMouse();
     EXPECT_TRUE(g_Input->mouseAcquired);
     PushMouseMotion(1, 2);
     Step();
     EXPECT_EQ(g_Input->mouseMotion.x, 1.0f);
     EXPECT_EQ(g_Input->mouseMotion.y, 2.0f);
+    EXPECT_EQ(g_Input->mouseMotion.z, 0.0f);
 }
 
 TEST_F(MouseTest, DeactivatedMouseRestsUntilTheGameIsBackInFront)
