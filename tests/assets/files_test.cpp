@@ -122,6 +122,62 @@ TEST(AssetFiles, ShipNoseIsAlongLocalPlusY)
     EXPECT_GT(widthAtTail, 2 * widthAtNose);
 }
 
+TEST(AssetFiles, FacesWindClockwiseSeenFromTheSideTheirNormalsFace)
+{
+    // The game keeps clockwise triangles and culls the rest, so a face wound
+    // against its normals would vanish.
+    for (const MeshCase& c : MESHES) {
+        SCOPED_TRACE(c.file);
+        Assimp::Importer importer;
+        const aiScene* scene = ReadMesh(importer, c.file);
+        ASSERT_NE(scene, nullptr);
+        int wrong = 0, faces = 0;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[m];
+            for (unsigned f = 0; f < mesh->mNumFaces; ++f, ++faces) {
+                const unsigned* i = mesh->mFaces[f].mIndices;
+                const aiVector3D *p = mesh->mVertices, *n = mesh->mNormals;
+                aiVector3D winding = (p[i[1]] - p[i[0]]) ^ (p[i[2]] - p[i[0]]);
+                wrong += winding * (n[i[0]] + n[i[1]] + n[i[2]]) <= 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "of " << faces;
+    }
+}
+
+TEST(AssetFiles, ShipEngineSitsWhereTheGamePutsTheFlame)
+{
+    // The game places the thruster glow 0.588 of the mesh's radius (from the
+    // mean of its vertices) below the origin; that should be the nozzle.
+    Assimp::Importer importer;
+    const aiScene* scene = ReadMesh(importer, "x/bigship1_01.x");
+    ASSERT_NE(scene, nullptr);
+    aiVector3D mean(0, 0, 0);
+    unsigned count = 0;
+    float nozzle = FLT_MAX;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        aiString name;
+        scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_NAME, name);
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+            mean += mesh->mVertices[v];
+            ++count;
+            if (std::string(name.C_Str()) == "Nozzle") {
+                nozzle = std::min(nozzle, mesh->mVertices[v].y);
+            }
+        }
+    }
+    ASSERT_NE(nozzle, FLT_MAX);
+    mean /= static_cast<float>(count);
+    float radius = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v) {
+            radius = std::max(radius, (scene->mMeshes[m]->mVertices[v] - mean).Length());
+        }
+    }
+    EXPECT_NEAR(-0.588235f * radius, nozzle, 2.5f);
+}
+
 TEST(AssetFiles, EffectTexturesFadeToTransparentAtTheirEdges)
 {
     const char* effects[] = {"candle", "dotblue", "dotorang", "flare4", "flare8", "new2", "shadow1"};

@@ -250,7 +250,10 @@ Mesh Ship()
     int engine = m.AddMaterial(Make("EngineRing", {1.0, 0.55, 0.15, 1}, 0, {0, 0, 0}, {1.0, 0.45, 0.05}, ""));
     int nozzle = m.AddMaterial(Make("Nozzle", {0.12, 0.12, 0.14, 1}, 0, {0, 0, 0}, {0.05, 0.02, 0.0}, ""));
 
-    const Ring body[] = {{22, 0.4, 0.4, 0.3}, {14, 2.8, 2.6, 2.0}, {4, 4.8, 4.2, 3.2}, {-6, 5.4, 4.5, 3.5}, {-14, 4.6, 3.8, 3.0}};
+    // The fuselage ends short of the swept wingtips, so the engine sits
+    // where the game puts the thruster flame: 0.588 of the radius below the
+    // centre.
+    const Ring body[] = {{22, 0.4, 0.4, 0.3}, {14, 2.8, 2.6, 2.0}, {4, 4.8, 4.2, 3.2}, {-3, 5.2, 4.4, 3.4}, {-8, 4.4, 3.6, 2.9}};
     Loft(m, body, 5, 8, {0, 0, 0}, hull, texel);
 
     const Ring bubble[] = {{15, 0.3, 0.3, 0.1}, {11, 1.8, 3.8, 0.1}, {5, 2.6, 5.4, 0.1}, {-1, 1.6, 4.6, 0.1}};
@@ -258,10 +261,10 @@ Mesh Ship()
 
     for (double side : {-1.0, 1.0}) {
         // A wing plate, thick at the root and thin at the tip.
-        Vec3 rootFront{side * 4.6, 2, 0}, tipFront{side * 20, -13, 0}, tipBack{side * 19, -17, 0}, rootBack{side * 4.8, -13, 0};
+        Vec3 rootFront{side * 4.6, 3, 0}, tipFront{side * 19.5, -14, 0}, tipBack{side * 18.5, -18, 0}, rootBack{side * 4.4, -7.5, 0};
         Vec3 top[4] = {rootFront + Vec3{0, 0, -1.2}, tipFront + Vec3{0, 0, -0.4}, tipBack + Vec3{0, 0, -0.4}, rootBack + Vec3{0, 0, -1.2}};
         Vec3 bottom[4] = {rootFront + Vec3{0, 0, 1.0}, tipFront + Vec3{0, 0, 0.3}, tipBack + Vec3{0, 0, 0.3}, rootBack + Vec3{0, 0, 1.0}};
-        Vec3 inside{side * 10, -9, 0};
+        Vec3 inside{side * 10, -8, 0};
         m.AddFlatQuad(top[0], top[1], top[2], top[3], inside, hull, texel);
         m.AddFlatQuad(bottom[0], bottom[1], bottom[2], bottom[3], inside, hull, texel);
         for (int k = 0; k < 4; ++k) {
@@ -269,13 +272,13 @@ Mesh Ship()
             m.AddFlatQuad(top[k], top[n], bottom[n], bottom[k], inside, k == 0 ? trim : hull, texel);
         }
         // A wingtip fin toward the camera side.
-        Vec3 finLo{side * 18.4, -16.5, -0.4}, finHi{side * 19.4, -11, -0.4};
-        m.AddFlatQuad(finLo, finHi, finHi + Vec3{0, -1.5, -4}, finLo + Vec3{0, 0, -3}, {side * 21, -14, -1}, trim, texel);
-        m.AddFlatQuad(finLo, finHi, finHi + Vec3{0, -1.5, -4}, finLo + Vec3{0, 0, -3}, {side * 17, -14, -1}, trim, texel);
+        Vec3 finLo{side * 18.2, -17.5, -0.4}, finHi{side * 19.2, -12, -0.4};
+        m.AddFlatQuad(finLo, finHi, finHi + Vec3{0, -1.5, -4}, finLo + Vec3{0, 0, -3}, {side * 21, -15, -1}, trim, texel);
+        m.AddFlatQuad(finLo, finHi, finHi + Vec3{0, -1.5, -4}, finLo + Vec3{0, 0, -3}, {side * 17, -15, -1}, trim, texel);
     }
 
-    Torus(m, {0, -15.6, 0}, 3.9, 1.3, engine);
-    const Ring bell[] = {{-14, 3.6, 3.2, 2.6}, {-16.8, 3.0, 2.7, 2.2}};
+    Torus(m, {0, -9.6, 0}, 3.8, 1.3, engine);
+    const Ring bell[] = {{-8, 3.5, 3.1, 2.5}, {-11, 2.9, 2.6, 2.1}};
     Loft(m, bell, 2, 8, {0, 0, 0}, nozzle, texel);
     m.Centre();
     return m;

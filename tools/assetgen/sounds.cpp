@@ -436,7 +436,7 @@ Buffer FuelAlarm()
             out[start + i] = square * std::min(1.0, std::min(t, 0.22 - t) / 0.005);
         }
     }
-    Normalise(out, 0.55);
+    Normalise(out, 0.45);
     return out;
 }
 

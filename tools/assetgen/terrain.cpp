@@ -111,7 +111,11 @@ public:
         double near = Smoothstep(250, 3500, dz);
         double mountains = Smoothstep(1500, 24000, dz) * (1200 + 11000 * Ridged(x / 15000 + 3.7, dz / 15000, 0x203)) +
                            Smoothstep(25000, 65000, dz) * 7000;
-        return Lerp(Profile(x), hills, near) + Smoothstep(250, 900, dz) * Craters(x, dz) + mountains + Wall(x);
+        // Stones and hummocks for the close view, kept off the strip where
+        // stations stand so the ground there is level across the plane.
+        double rubble = Smoothstep(60, 400, dz) * 40 * (Fractal(x / 160, dz / 160, 3, 0x204) - 0.5);
+        return Lerp(Profile(x), hills, near) + rubble + Smoothstep(250, 900, dz) * Craters(x, dz) + mountains +
+               Wall(x);
     }
 
 private:
@@ -267,8 +271,8 @@ constexpr double ROCK_LINE = 0.55;
 Mesh BuildMesh(const Grid& g)
 {
     Mesh m;
-    Material sand{"HoodSand", {0.74, 0.72, 0.7, 1}, 0, {0, 0, 0}, {0, 0, 0}, "textures\\hood_sand.tga"};
-    Material rock{"HoodRock", {0.74, 0.7, 0.68, 1}, 0, {0, 0, 0}, {0, 0, 0}, "textures\\hood_rock.tga"};
+    Material sand{"HoodSand", {0.68, 0.66, 0.64, 1}, 0, {0, 0, 0}, {0, 0, 0}, "textures\\hood_sand.tga"};
+    Material rock{"HoodRock", {0.68, 0.65, 0.63, 1}, 0, {0, 0, 0}, {0, 0, 0}, "textures\\hood_rock.tga"};
     m.AddMaterial(sand);
     m.AddMaterial(rock);
     std::vector<Vec3> points = g.points, normals = g.normals;
@@ -363,11 +367,11 @@ Image RockTexture()
 {
     const int size = 512;
     Image img(size, size);
-    const Rgba bands[] = {{0.55, 0.3, 0.17, 1}, {0.68, 0.42, 0.24, 1}, {0.42, 0.24, 0.15, 1}, {0.75, 0.55, 0.36, 1}};
+    const Rgba bands[] = {{0.58, 0.34, 0.2, 1}, {0.66, 0.42, 0.25, 1}, {0.5, 0.29, 0.18, 1}, {0.7, 0.5, 0.33, 1}};
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             double warp = Fractal(x / 128.0, y / 128.0, 4, 0x601, 4);
-            double layer = y / 512.0 * 12 + warp * 3.0;
+            double layer = y / 512.0 * 24 + warp * 4.0;
             double f = layer - std::floor(layer);
             int k = static_cast<int>(std::floor(layer)) & 3;
             Rgba c = Mix(bands[k], bands[(k + 1) & 3], Smoothstep(0.75, 1.0, f));
