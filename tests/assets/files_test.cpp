@@ -114,7 +114,8 @@ TEST(AssetFiles, ShipNoseIsAlongLocalPlusY)
             if (p.y > top.y) {
                 top = p;
             }
-            (p.y < 0 ? widthAtTail : widthAtNose) = std::max(p.y < 0 ? widthAtTail : widthAtNose, std::fabs(p.x));
+            float& width = p.y < 0 ? widthAtTail : widthAtNose;
+            width = std::max(width, std::fabs(p.x));
         }
     }
     // A point on the centre line at the top, the wings spread toward the tail.

@@ -33,8 +33,7 @@ std::unique_ptr<HeightMap> Terrain::map;
 
 TEST_F(Terrain, PlayPlaneGroundLiesInItsBand)
 {
-    double lowest = 0, highest = -1e9;
-    lowest = 1e9;
+    double lowest = 1e9, highest = -1e9;
     for (double x = -25000; x <= 15000; x += 7) {
         double y = Ground(x, PLANE_Z);
         lowest = std::min(lowest, y);

@@ -228,7 +228,9 @@ Image Logo()
                     }
                     double du = px - 11, dv = py - 8;
                     double planet = du * du + dv * dv < 20 ? 1 : 0;
-                    double ring = std::fabs(std::sqrt(du * du / 4 + dv * dv * 2.2) - 4.2) < 0.5 && (dv > 0.3 || du * du + dv * dv >= 20) ? 1 : 0;
+                    // The ring passes behind the planet above its middle.
+                    bool onRing = std::fabs(std::sqrt(du * du / 4 + dv * dv * 2.2) - 4.2) < 0.5;
+                    double ring = onRing && (dv > 0.3 || planet == 0) ? 1 : 0;
                     fill += std::fmax(letter, std::fmax(planet, ring));
                     outline += near;
                 }

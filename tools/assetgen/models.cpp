@@ -42,7 +42,8 @@ void Loft(Mesh& mesh, const Ring* rings, int count, int sides, Vec3 centre, int 
         Vec3 mid{centre.x, r.y, centre.z};
         Vec3 inside{centre.x, end == 0 ? r.y + 1 : r.y - 1, centre.z};
         for (int k = 0; k < sides; ++k) {
-            mesh.AddFlat(mid, RingPoint(r, k, sides, centre), RingPoint(r, k + 1, sides, centre), inside, material, texel);
+            Vec3 a = RingPoint(r, k, sides, centre), b = RingPoint(r, k + 1, sides, centre);
+            mesh.AddFlat(mid, a, b, inside, material, texel);
         }
     }
 }
@@ -244,8 +245,9 @@ Mesh Ship()
 {
     Mesh m;
     const double texel = 1.0 / 40;
-    int hull = m.AddMaterial(Make("Hull", {0.86, 0.87, 0.9, 1}, 40, {0.6, 0.6, 0.6}, {0.04, 0.04, 0.05}, "maps\\bigship1_hull.tga"));
-    int trim = m.AddMaterial(Make("Trim", {0.42, 0.45, 0.52, 1}, 25, {0.4, 0.4, 0.45}, {0.02, 0.02, 0.03}, "maps\\bigship1_hull.tga"));
+    const char* plating = "maps\\bigship1_hull.tga";
+    int hull = m.AddMaterial(Make("Hull", {0.86, 0.87, 0.9, 1}, 40, {0.6, 0.6, 0.6}, {0.04, 0.04, 0.05}, plating));
+    int trim = m.AddMaterial(Make("Trim", {0.42, 0.45, 0.52, 1}, 25, {0.4, 0.4, 0.45}, {0.02, 0.02, 0.03}, plating));
     int canopy = m.AddMaterial(Make("Canopy", {0.25, 0.55, 1.0, 1}, 60, {1, 1, 1}, {0.15, 0.45, 1.0}, ""));
     int engine = m.AddMaterial(Make("EngineRing", {1.0, 0.55, 0.15, 1}, 0, {0, 0, 0}, {1.0, 0.45, 0.05}, ""));
     int nozzle = m.AddMaterial(Make("Nozzle", {0.12, 0.12, 0.14, 1}, 0, {0, 0, 0}, {0.05, 0.02, 0.0}, ""));
@@ -253,7 +255,8 @@ Mesh Ship()
     // The fuselage ends short of the swept wingtips, so the engine sits
     // where the game puts the thruster flame: 0.588 of the radius below the
     // centre.
-    const Ring body[] = {{22, 0.4, 0.4, 0.3}, {14, 2.8, 2.6, 2.0}, {4, 4.8, 4.2, 3.2}, {-3, 5.2, 4.4, 3.4}, {-8, 4.4, 3.6, 2.9}};
+    const Ring body[] = {
+        {22, 0.4, 0.4, 0.3}, {14, 2.8, 2.6, 2.0}, {4, 4.8, 4.2, 3.2}, {-3, 5.2, 4.4, 3.4}, {-8, 4.4, 3.6, 2.9}};
     Loft(m, body, 5, 8, {0, 0, 0}, hull, texel);
 
     const Ring bubble[] = {{15, 0.3, 0.3, 0.1}, {11, 1.8, 3.8, 0.1}, {5, 2.6, 5.4, 0.1}, {-1, 1.6, 4.6, 0.1}};
@@ -261,9 +264,14 @@ Mesh Ship()
 
     for (double side : {-1.0, 1.0}) {
         // A wing plate, thick at the root and thin at the tip.
-        Vec3 rootFront{side * 4.6, 3, 0}, tipFront{side * 19.5, -14, 0}, tipBack{side * 18.5, -18, 0}, rootBack{side * 4.4, -7.5, 0};
-        Vec3 top[4] = {rootFront + Vec3{0, 0, -1.2}, tipFront + Vec3{0, 0, -0.4}, tipBack + Vec3{0, 0, -0.4}, rootBack + Vec3{0, 0, -1.2}};
-        Vec3 bottom[4] = {rootFront + Vec3{0, 0, 1.0}, tipFront + Vec3{0, 0, 0.3}, tipBack + Vec3{0, 0, 0.3}, rootBack + Vec3{0, 0, 1.0}};
+        const Vec3 outline[4] = {
+            {side * 4.6, 3, 0}, {side * 19.5, -14, 0}, {side * 18.5, -18, 0}, {side * 4.4, -7.5, 0}};
+        const double thickness[4] = {1.0, 0.35, 0.35, 1.0};
+        Vec3 top[4], bottom[4];
+        for (int k = 0; k < 4; ++k) {
+            top[k] = outline[k] + Vec3{0, 0, -1.2 * thickness[k]};
+            bottom[k] = outline[k] + Vec3{0, 0, thickness[k]};
+        }
         Vec3 inside{side * 10, -8, 0};
         m.AddFlatQuad(top[0], top[1], top[2], top[3], inside, hull, texel);
         m.AddFlatQuad(bottom[0], bottom[1], bottom[2], bottom[3], inside, hull, texel);
@@ -273,8 +281,10 @@ Mesh Ship()
         }
         // A wingtip fin toward the camera side.
         Vec3 finLo{side * 18.2, -17.5, -0.4}, finHi{side * 19.2, -12, -0.4};
-        m.AddFlatQuad(finLo, finHi, finHi + Vec3{0, -1.5, -4}, finLo + Vec3{0, 0, -3}, {side * 21, -15, -1}, trim, texel);
-        m.AddFlatQuad(finLo, finHi, finHi + Vec3{0, -1.5, -4}, finLo + Vec3{0, 0, -3}, {side * 17, -15, -1}, trim, texel);
+        Vec3 finTip = finHi + Vec3{0, -1.5, -4}, finFoot = finLo + Vec3{0, 0, -3};
+        for (double faces : {21.0, 17.0}) {
+            m.AddFlatQuad(finLo, finHi, finTip, finFoot, {side * faces, -15, -1}, trim, texel);
+        }
     }
 
     Torus(m, {0, -9.6, 0}, 3.8, 1.3, engine);
@@ -289,8 +299,9 @@ Mesh Station()
 {
     Mesh m;
     const double texel = 1.0 / 64;
-    int metal = m.AddMaterial(Make("Armour", {0.55, 0.56, 0.6, 1}, 30, {0.35, 0.35, 0.38}, {0.02, 0.02, 0.02}, "spaceship13_metal.tga"));
-    int dome = m.AddMaterial(Make("Dome", {0.62, 0.64, 0.7, 1}, 50, {0.6, 0.6, 0.65}, {0.02, 0.02, 0.03}, "spaceship13_metal.tga"));
+    const char* plates = "spaceship13_metal.tga";
+    int metal = m.AddMaterial(Make("Armour", {0.55, 0.56, 0.6, 1}, 30, {0.35, 0.35, 0.38}, {0.02, 0.02, 0.02}, plates));
+    int dome = m.AddMaterial(Make("Dome", {0.62, 0.64, 0.7, 1}, 50, {0.6, 0.6, 0.65}, {0.02, 0.02, 0.03}, plates));
     int dark = m.AddMaterial(Make("Gun", {0.2, 0.2, 0.22, 1}, 20, {0.3, 0.3, 0.3}, {0, 0, 0}, ""));
     int lamp = m.AddMaterial(Make("Lamp", {1.0, 0.15, 0.1, 1}, 0, {0, 0, 0}, {1.0, 0.1, 0.05}, ""));
 
@@ -326,7 +337,8 @@ Mesh Pod()
 {
     Mesh m;
     const double s = 36, texel = 1.0 / s, bar = 1.4;
-    int crate = m.AddMaterial(Make("Crate", {0.9, 0.9, 0.88, 1}, 20, {0.3, 0.3, 0.3}, {0.03, 0.03, 0.02}, "envcube_hazard.tga"));
+    const char* hazard = "envcube_hazard.tga";
+    int crate = m.AddMaterial(Make("Crate", {0.9, 0.9, 0.88, 1}, 20, {0.3, 0.3, 0.3}, {0.03, 0.03, 0.02}, hazard));
     int frame = m.AddMaterial(Make("Frame", {0.22, 0.22, 0.24, 1}, 30, {0.4, 0.4, 0.4}, {0, 0, 0}, ""));
     int window = m.AddMaterial(Make("FuelWindow", {0.2, 0.8, 0.3, 1}, 60, {0.8, 1, 0.8}, {0.15, 0.9, 0.25}, ""));
 

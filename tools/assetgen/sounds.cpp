@@ -373,7 +373,8 @@ Buffer Respawn()
             pingHz = 2000 + 3000 * rng.Unit();
         }
         ping *= 0.9993;
-        double sweep = (std::sin(phase) + 0.3 * std::sin(3 * phase)) * std::min(1.0, t / 0.2) * std::min(1.0, (1.3 - t) / 0.4);
+        double swell = std::min(1.0, t / 0.2) * std::min(1.0, (1.3 - t) / 0.4);
+        double sweep = (std::sin(phase) + 0.3 * std::sin(3 * phase)) * swell;
         out[i] = sweep + 0.4 * ping * std::sin(2 * PI * pingHz * t);
     }
     Normalise(out, 0.6);
@@ -463,7 +464,8 @@ Buffer ClusterBurst()
     Buffer out = Explosion({0.5, 0.08, 8000, 1200, 0.1, 140, 0.05, 0.5, 0.1, 0.1, 0.02, 0.8, 0xC1});
     const double at[] = {0.09, 0.16, 0.21, 0.3, 0.37};
     for (int k = 0; k < 5; ++k) {
-        Buffer pop = Explosion({0.3, 0.05, 9000, 1500, 0.06, 160.0 + 20.0 * k, 0.03, 0.4, 0.0, 0.1, 0.01, 0.5, 0xC2u + k});
+        double boomHz = 160.0 + 20.0 * k;
+        Buffer pop = Explosion({0.3, 0.05, 9000, 1500, 0.06, boomHz, 0.03, 0.4, 0.0, 0.1, 0.01, 0.5, 0xC2u + k});
         MixInto(out, pop, Samples(at[k]), 0.5 - 0.06 * k);
     }
     Normalise(out, 0.82);

@@ -326,7 +326,7 @@ Mesh BuildMesh(const Grid& g)
             continue;
         }
         // Rotate (keeping the winding) so that corner 0 is the odd one out.
-        int odd = isRock[1] != isRock[0] && isRock[1] != isRock[2] ? 1 : (isRock[2] != isRock[0] && isRock[2] != isRock[1] ? 2 : 0);
+        int odd = isRock[0] == isRock[1] ? 2 : (isRock[0] == isRock[2] ? 1 : 0);
         int o = corner[odd], p = corner[(odd + 1) % 3], q = corner[(odd + 2) % 3];
         int op = crossing(o, p), oq = crossing(o, q);
         emit(o, op, oq, isRock[odd]);
@@ -377,7 +377,8 @@ Image RockTexture()
             Rgba c = Mix(bands[k], bands[(k + 1) & 3], Smoothstep(0.75, 1.0, f));
             double grit = Hash(x, y, 0x603) - 0.5;
             double weather = Fractal(x / 16.0, y / 16.0, 3, 0x602, 32);
-            double shade = 0.85 + 0.25 * Fractal(x / 32.0, y / 32.0, 4, 0x604, 16) + 0.12 * grit + 0.12 * (weather - 0.5);
+            double broad = Fractal(x / 32.0, y / 32.0, 4, 0x604, 16);
+            double shade = 0.85 + 0.25 * broad + 0.12 * grit + 0.12 * (weather - 0.5);
             if (Hash(x / 2, y / 2, 0x605) > 0.995) {
                 shade *= 0.6; // pits
             }
