@@ -167,11 +167,11 @@ std::string EncodeXFile(const Mesh& mesh, const std::string& name)
     for (size_t i = 0; i < n; ++i) {
         const Vec3& p = mesh.vertices[i].position;
         out += "  ";
-        Num(out, p.x, 3);
+        Num(out, p.x, 2);
         out += ";";
-        Num(out, p.y, 3);
+        Num(out, p.y, 2);
         out += ";";
-        Num(out, p.z, 3);
+        Num(out, p.z, 2);
         out += ";";
         Separator(out, i, n);
     }
@@ -182,11 +182,11 @@ std::string EncodeXFile(const Mesh& mesh, const std::string& name)
     for (size_t i = 0; i < n; ++i) {
         const Vec3& q = mesh.vertices[i].normal;
         out += "    ";
-        Num(out, q.x, 4);
+        Num(out, q.x, 3);
         out += ";";
-        Num(out, q.y, 4);
+        Num(out, q.y, 3);
         out += ";";
-        Num(out, q.z, 4);
+        Num(out, q.z, 3);
         out += ";";
         Separator(out, i, n);
     }
