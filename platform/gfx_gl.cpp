@@ -289,7 +289,8 @@ void GLDEVICE::SetTransform(GFX_TRANSFORM which, const MATRIX& matrix)
     if (which < TRANSFORM_WORLD || which > TRANSFORM_PROJECTION)
         return;
     transforms[which] = matrix;
-    dirty |= DIRTY_TRANSFORMS;
+    // The world matrix changes with every object; the camera once a frame.
+    dirty |= which == TRANSFORM_WORLD ? DIRTY_WORLD : DIRTY_CAMERA | DIRTY_WORLD;
 }
 
 void GLDEVICE::SetMaterial(const MaterialRecord& record)
@@ -319,7 +320,7 @@ void GLDEVICE::SetTexture(int32_t stage, TEXTURE* newTexture)
     if (stage != 0)
         return;
     texture = static_cast<GLTEXTURE*>(newTexture);
-    dirty |= DIRTY_SHADING;
+    dirty |= DIRTY_TEXTURE;
 }
 
 std::unique_ptr<TEXTURE> GLDEVICE::CreateTexture(const GFXIMAGE& image)
@@ -371,28 +372,37 @@ std::unique_ptr<GFXFONT> GLDEVICE::CreateFont(const char* face, int32_t, int32_t
 void GLDEVICE::SetStreamSource(GFXVERTEXBUFFER* buffer)
 {
     stream = static_cast<GLVERTEXBUFFER*>(buffer);
-    dirty |= DIRTY_SHADING;
+    dirty |= DIRTY_FORMAT;
 }
 
 void GLDEVICE::SetIndices(GFXINDEXBUFFER* buffer) { indices = static_cast<GLINDEXBUFFER*>(buffer); }
 
 void GLDEVICE::Forget(const void* object)
 {
-    if (object == texture)
+    if (object == texture) {
         texture = nullptr;
+        dirty |= DIRTY_TEXTURE;
+    }
     if (object == stream)
         stream = nullptr;
     if (object == indices)
         indices = nullptr;
 }
 
-void GLDEVICE::UploadTransforms()
+void GLDEVICE::UploadWorld()
 {
     Uniform(program3D.world, transforms[TRANSFORM_WORLD]);
-    Uniform(program3D.view, transforms[TRANSFORM_VIEW]);
-    Uniform(program3D.projection, transforms[TRANSFORM_PROJECTION]);
+    Uniform(program3D.worldViewProjection, MatrixMultiply(transforms[TRANSFORM_WORLD], viewProjection));
+}
+
+void GLDEVICE::UploadCamera()
+{
+    const MATRIX& view = transforms[TRANSFORM_VIEW];
+    viewProjection = MatrixMultiply(view, transforms[TRANSFORM_PROJECTION]);
+    // Eye-space depth of a world point, for the fog.
+    glUniform4f(program3D.viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
     // The eye in world space, for the specular highlight's half vector.
-    MATRIX camera = MatrixInverse(transforms[TRANSFORM_VIEW]);
+    MATRIX camera = MatrixInverse(view);
     glUniform3f(program3D.eyePosition, camera.m[3][0], camera.m[3][1], camera.m[3][2]);
 }
 
@@ -407,25 +417,29 @@ void GLDEVICE::UploadMaterial()
 
 void GLDEVICE::UploadLights()
 {
-    GLint enabled[MAX_LIGHTS];
     float direction[MAX_LIGHTS][3], diffuse[MAX_LIGHTS][3], specular[MAX_LIGHTS][3], ambient[MAX_LIGHTS][3];
+    GLint count = 0;
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         const LightRecord& l = lights[i];
-        enabled[i] = lightEnabled[i] && l.type == LIGHT_DIRECTIONAL;
+        if (!lightEnabled[i] || l.type != LIGHT_DIRECTIONAL)
+            continue;
         const float values[4][3] = {{l.direction.x, l.direction.y, l.direction.z},
                                     {l.diffuse.r, l.diffuse.g, l.diffuse.b},
                                     {l.specular.r, l.specular.g, l.specular.b},
                                     {l.ambient.r, l.ambient.g, l.ambient.b}};
-        std::memcpy(direction[i], values[0], sizeof direction[i]);
-        std::memcpy(diffuse[i], values[1], sizeof diffuse[i]);
-        std::memcpy(specular[i], values[2], sizeof specular[i]);
-        std::memcpy(ambient[i], values[3], sizeof ambient[i]);
+        std::memcpy(direction[count], values[0], sizeof direction[count]);
+        std::memcpy(diffuse[count], values[1], sizeof diffuse[count]);
+        std::memcpy(specular[count], values[2], sizeof specular[count]);
+        std::memcpy(ambient[count], values[3], sizeof ambient[count]);
+        ++count;
     }
-    glUniform1iv(program3D.lightEnabled, MAX_LIGHTS, enabled);
-    glUniform3fv(program3D.lightDirection, MAX_LIGHTS, &direction[0][0]);
-    glUniform3fv(program3D.lightDiffuse, MAX_LIGHTS, &diffuse[0][0]);
-    glUniform3fv(program3D.lightSpecular, MAX_LIGHTS, &specular[0][0]);
-    glUniform3fv(program3D.lightAmbient, MAX_LIGHTS, &ambient[0][0]);
+    glUniform1i(program3D.lightCount, count);
+    if (count == 0)
+        return;
+    glUniform3fv(program3D.lightDirection, count, &direction[0][0]);
+    glUniform3fv(program3D.lightDiffuse, count, &diffuse[0][0]);
+    glUniform3fv(program3D.lightSpecular, count, &specular[0][0]);
+    glUniform3fv(program3D.lightAmbient, count, &ambient[0][0]);
 }
 
 void GLDEVICE::UploadShading()
@@ -433,10 +447,8 @@ void GLDEVICE::UploadShading()
     const PROGRAM3D& p = program3D;
     glUniform1i(p.remapDepth, remapDepth);
     glUniform1i(p.lighting, renderStates[STATE_LIGHTING] != 0);
-    glUniform1i(p.hasNormal, stream && stream->format == FORMAT_POSITION_NORMAL_UV);
     glUniform1i(p.normalizeNormals, renderStates[STATE_NORMALIZENORMALS] != 0);
     glUniform1i(p.specularEnable, renderStates[STATE_SPECULARENABLE] != 0);
-    glUniform1i(p.hasTexture, texture != nullptr);
     glUniform1i(p.colourOp, GLint(stageStates[STAGE_COLOROP]));
     glUniform1i(p.colourArg1, GLint(stageStates[STAGE_COLORARG1]));
     glUniform1i(p.colourArg2, GLint(stageStates[STAGE_COLORARG2]));
@@ -462,14 +474,20 @@ bool GLDEVICE::Prepare3DDraw()
         glUseProgram(program3D.program);
         program3DInUse = true;
     }
-    if (dirty & DIRTY_TRANSFORMS)
-        UploadTransforms();
+    if (dirty & DIRTY_CAMERA)
+        UploadCamera();
+    if (dirty & DIRTY_WORLD)
+        UploadWorld();
     if (dirty & DIRTY_MATERIAL)
         UploadMaterial();
     if (dirty & DIRTY_LIGHTS)
         UploadLights();
     if (dirty & DIRTY_SHADING)
         UploadShading();
+    if (dirty & DIRTY_TEXTURE)
+        glUniform1i(program3D.hasTexture, texture != nullptr);
+    if (dirty & DIRTY_FORMAT)
+        glUniform1i(program3D.hasNormal, stream->format == FORMAT_POSITION_NORMAL_UV);
     dirty = 0;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);

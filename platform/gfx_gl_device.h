@@ -99,10 +99,10 @@ VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t back
 // Uniform locations of the two programs.
 struct PROGRAM3D {
     GLuint program = 0;
-    GLint world, view, projection, remapDepth, eyePosition;
+    GLint world, worldViewProjection, viewDepth, remapDepth, eyePosition;
     GLint lighting, hasNormal, normalizeNormals, specularEnable;
     GLint materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower;
-    GLint lightEnabled, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
+    GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
     GLint hasTexture, colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
     GLint fogEnable, fogEnd, fogRange, fogColour;
 };
@@ -162,7 +162,8 @@ private:
     void ApplyAllRenderStates();
     void ApplySampler();
     bool Prepare3DDraw();
-    void UploadTransforms();
+    void UploadWorld();
+    void UploadCamera();
     void UploadMaterial();
     void UploadLights();
     void UploadShading();
@@ -182,6 +183,7 @@ private:
     uint32_t renderStates[RENDERSTATE_COUNT] = {};
     uint32_t stageStates[STAGESTATE_COUNT] = {};
     MATRIX transforms[3];
+    MATRIX viewProjection;
     MaterialRecord material;
     LightRecord lights[MAX_LIGHTS];
     bool lightEnabled[MAX_LIGHTS] = {};
@@ -189,12 +191,16 @@ private:
     GLVERTEXBUFFER* stream = nullptr;
     GLINDEXBUFFER* indices = nullptr;
 
+    // What has changed since the last draw, so a draw uploads only that.
     enum : uint32_t {
-        DIRTY_TRANSFORMS = 1,
-        DIRTY_MATERIAL = 2,
-        DIRTY_LIGHTS = 4,
-        DIRTY_SHADING = 8,
-        DIRTY_ALL = 15,
+        DIRTY_WORLD = 1,
+        DIRTY_CAMERA = 2,
+        DIRTY_MATERIAL = 4,
+        DIRTY_LIGHTS = 8,
+        DIRTY_SHADING = 16,
+        DIRTY_TEXTURE = 32,
+        DIRTY_FORMAT = 64,
+        DIRTY_ALL = 127,
     };
     uint32_t dirty = DIRTY_ALL;
     bool program3DInUse = false;

@@ -8,7 +8,8 @@
 
 namespace {
 
-// Lighting is per vertex in world space. Normals go through the world
+// Lighting is per vertex in world space, by the enabled lights packed to
+// the front of the arrays. Normals go through the world
 // matrix unnormalised unless asked; vertices without normals take the
 // emissive and ambient terms only. Specular travels apart from the diffuse
 // colour and is added after the texture stage.
@@ -18,8 +19,8 @@ layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec2 inUv;
 
 uniform mat4 world;
-uniform mat4 view;
-uniform mat4 projection;
+uniform mat4 worldViewProjection;
+uniform vec4 viewDepth;
 uniform bool remapDepth;
 uniform vec3 eyePosition;
 uniform bool lighting;
@@ -31,7 +32,7 @@ uniform vec4 materialAmbient;
 uniform vec4 materialSpecular;
 uniform vec4 materialEmissive;
 uniform float materialPower;
-uniform bool lightEnabled[8];
+uniform int lightCount;
 uniform vec3 lightDirection[8];
 uniform vec3 lightDiffuse[8];
 uniform vec3 lightSpecular[8];
@@ -45,11 +46,10 @@ out float eyeDepth;
 void main()
 {
     vec4 worldPosition = world * vec4(inPosition, 1.0);
-    vec4 eyeSpace = view * worldPosition;
-    gl_Position = projection * eyeSpace;
+    gl_Position = worldViewProjection * vec4(inPosition, 1.0);
     if (remapDepth)
         gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
-    eyeDepth = eyeSpace.z;
+    eyeDepth = dot(worldPosition, viewDepth);
     uv = inUv;
     specularColour = vec3(0.0);
     if (!lighting) {
@@ -62,9 +62,7 @@ void main()
     vec3 toEye = eyePosition - worldPosition.xyz;
     toEye = dot(toEye, toEye) > 0.0 ? normalize(toEye) : vec3(0.0);
     vec3 colour = materialEmissive.rgb;
-    for (int i = 0; i < 8; ++i) {
-        if (!lightEnabled[i])
-            continue;
+    for (int i = 0; i < lightCount; ++i) {
         colour += materialAmbient.rgb * lightAmbient[i];
         if (!hasNormal || dot(lightDirection[i], lightDirection[i]) == 0.0)
             continue;
@@ -217,8 +215,8 @@ bool BuildProgram3D(PROGRAM3D& p)
         return false;
     auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
     p.world = at("world");
-    p.view = at("view");
-    p.projection = at("projection");
+    p.worldViewProjection = at("worldViewProjection");
+    p.viewDepth = at("viewDepth");
     p.remapDepth = at("remapDepth");
     p.eyePosition = at("eyePosition");
     p.lighting = at("lighting");
@@ -230,7 +228,7 @@ bool BuildProgram3D(PROGRAM3D& p)
     p.materialSpecular = at("materialSpecular");
     p.materialEmissive = at("materialEmissive");
     p.materialPower = at("materialPower");
-    p.lightEnabled = at("lightEnabled");
+    p.lightCount = at("lightCount");
     p.lightDirection = at("lightDirection");
     p.lightDiffuse = at("lightDiffuse");
     p.lightSpecular = at("lightSpecular");

@@ -2,6 +2,9 @@
 // frame, on the recording device.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "app/application.h"
 #include "recording_fixture.h"
 
@@ -250,6 +253,8 @@ TEST(MissingDevice, IsReportedEndsTheGameAndLeavesEveryOperationHarmless)
 {
     SetGfxDeviceFactory(NoDevice);
     // No display to show a box on: the text goes to stderr only.
+    const char* display = std::getenv("DISPLAY");
+    std::string savedDisplay = display ? display : "";
     unsetenv("DISPLAY");
     g_Running = true;
     g_ExitCode = 0;
@@ -258,6 +263,8 @@ TEST(MissingDevice, IsReportedEndsTheGameAndLeavesEveryOperationHarmless)
     renderer.CreateDevice(1024, 768, false);
     std::string printed = ::testing::internal::GetCapturedStderr();
     SetGfxDeviceFactory(nullptr);
+    if (display)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
 
     EXPECT_THAT(printed, ::testing::HasSubstr("OpenGL 3.3 is required"));
     EXPECT_EQ(g_ExitCode, 1);

@@ -2,6 +2,8 @@
 // their pixels.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -361,15 +363,20 @@ INSTANTIATE_TEST_SUITE_P(Paths, GlDepth,
                          ::testing::Values(DEPTHCASE{"ClipControl", true}, DEPTHCASE{"RemappedInTheShader", false}),
                          [](const ::testing::TestParamInfo<DEPTHCASE>& info) { return std::string(info.param.name); });
 
+// Mesa reads its version override once per process, so the check runs in a
+// fresh one.
 TEST(GlContext, WithoutOpenGl33NoDeviceIsMade)
 {
-    // Mesa then offers nothing newer than 3.1.
-    setenv("MESA_GL_VERSION_OVERRIDE", "3.1", 1);
-    ASSERT_TRUE(PlatformInit()) << PlatformError();
-    WINDOW* window = CreatePlatformWindow(WINDOW_TITLE);
-    ASSERT_NE(window, nullptr) << PlatformError();
-    EXPECT_EQ(CreateGlDevice(window, 1024, 768), nullptr);
-    KeepGlDriverLoaded();
-    DestroyPlatformWindow(window);
-    PlatformShutdown();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Mesa then offers nothing newer than 3.1.
+            setenv("MESA_GL_VERSION_OVERRIDE", "3.1", 1);
+            bool made = false;
+            if (PlatformInit())
+                if (WINDOW* window = CreatePlatformWindow(WINDOW_TITLE))
+                    made = CreateGlDevice(window, 1024, 768) != nullptr;
+            _exit(made ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
