@@ -64,7 +64,7 @@ std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t
                                           const GLDEVICEOPTIONS& options)
 {
     SDL_Window* sdl = SdlWindow(window);
-    if (!sdl)
+    if (!sdl || width <= 0 || height <= 0)
         return nullptr;
     PrepareGlWindow();
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
