@@ -64,7 +64,7 @@ std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t
                                           const GLDEVICEOPTIONS& options)
 {
     SDL_Window* sdl = SdlWindow(window);
-    if (!sdl)
+    if (!sdl || width <= 0 || height <= 0)
         return nullptr;
     PrepareGlWindow();
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
@@ -372,7 +372,6 @@ std::unique_ptr<GFXFONT> GLDEVICE::CreateFont(const char* face, int32_t, int32_t
 void GLDEVICE::SetStreamSource(GFXVERTEXBUFFER* buffer)
 {
     stream = static_cast<GLVERTEXBUFFER*>(buffer);
-    dirty |= DIRTY_FORMAT;
 }
 
 void GLDEVICE::SetIndices(GFXINDEXBUFFER* buffer) { indices = static_cast<GLINDEXBUFFER*>(buffer); }
@@ -486,8 +485,6 @@ bool GLDEVICE::Prepare3DDraw()
         UploadShading();
     if (dirty & DIRTY_TEXTURE)
         glUniform1i(program3D.hasTexture, texture != nullptr);
-    if (dirty & DIRTY_FORMAT)
-        glUniform1i(program3D.hasNormal, stream->format == FORMAT_POSITION_NORMAL_UV);
     dirty = 0;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);

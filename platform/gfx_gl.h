@@ -13,6 +13,7 @@ struct GLDEVICEOPTIONS {
     bool useClipControl = true;
 };
 
-// Null when the window is missing or no OpenGL 3.3 core context can be made.
+// Null when the window or the size is missing or no OpenGL 3.3 core context
+// can be made.
 std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t height,
                                           const GLDEVICEOPTIONS& options = {});

@@ -100,7 +100,7 @@ VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t back
 struct PROGRAM3D {
     GLuint program = 0;
     GLint world, worldViewProjection, viewDepth, remapDepth, eyePosition;
-    GLint lighting, hasNormal, normalizeNormals, specularEnable;
+    GLint lighting, normalizeNormals, specularEnable;
     GLint materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower;
     GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
     GLint hasTexture, colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
@@ -199,8 +199,7 @@ private:
         DIRTY_LIGHTS = 8,
         DIRTY_SHADING = 16,
         DIRTY_TEXTURE = 32,
-        DIRTY_FORMAT = 64,
-        DIRTY_ALL = 127,
+        DIRTY_ALL = 63,
     };
     uint32_t dirty = DIRTY_ALL;
     bool program3DInUse = false;

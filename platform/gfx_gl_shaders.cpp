@@ -10,8 +10,9 @@ namespace {
 
 // Lighting is per vertex in world space, by the enabled lights packed to
 // the front of the arrays. Normals go through the world
-// matrix unnormalised unless asked; vertices without normals take the
-// emissive and ambient terms only. Specular travels apart from the diffuse
+// matrix unnormalised unless asked; vertices without normals read the
+// attribute's default, a zero normal, and so take the emissive and ambient
+// terms only. Specular travels apart from the diffuse
 // colour and is added after the texture stage.
 const char* const VERTEX_3D = R"(#version 330 core
 layout(location = 0) in vec3 inPosition;
@@ -24,7 +25,6 @@ uniform vec4 viewDepth;
 uniform bool remapDepth;
 uniform vec3 eyePosition;
 uniform bool lighting;
-uniform bool hasNormal;
 uniform bool normalizeNormals;
 uniform bool specularEnable;
 uniform vec4 materialDiffuse;
@@ -64,7 +64,7 @@ void main()
     vec3 colour = materialEmissive.rgb;
     for (int i = 0; i < lightCount; ++i) {
         colour += materialAmbient.rgb * lightAmbient[i];
-        if (!hasNormal || dot(lightDirection[i], lightDirection[i]) == 0.0)
+        if (dot(lightDirection[i], lightDirection[i]) == 0.0)
             continue;
         vec3 toLight = -normalize(lightDirection[i]);
         colour += materialDiffuse.rgb * lightDiffuse[i] * max(dot(normal, toLight), 0.0);
@@ -220,7 +220,6 @@ bool BuildProgram3D(PROGRAM3D& p)
     p.remapDepth = at("remapDepth");
     p.eyePosition = at("eyePosition");
     p.lighting = at("lighting");
-    p.hasNormal = at("hasNormal");
     p.normalizeNormals = at("normalizeNormals");
     p.specularEnable = at("specularEnable");
     p.materialDiffuse = at("materialDiffuse");

@@ -223,6 +223,32 @@ TEST_F(GlFrame, SpecularHighlightIsAddedOnlyWhileSpecularIsOn)
                  "diffuse alone");
 }
 
+// The sprite quad has no normals: lights add their ambient term only, so a
+// sprite shows its emissive colour.
+TEST_F(GlFrame, AStripWithoutNormalsTakesEmissiveAndAmbientOnly)
+{
+    LightRecord light;
+    light.direction = {0, 0, 1};
+    light.diffuse = light.specular = {1, 1, 1, 1};
+    light.ambient = {0.5f, 0.5f, 0.5f, 1};
+    device->SetLight(0, light);
+    device->LightEnable(0, true);
+    MaterialRecord material = Material({1, 1, 1, 1}, {0, 0, 0.5f, 1}, {0.5f, 0.25f, 0, 1});
+    material.specular = {1, 1, 1, 1};
+    material.power = 20;
+    device->SetMaterial(material);
+    std::unique_ptr<GFXVERTEXBUFFER> strip = device->CreateVertexBuffer(FORMAT_POSITION_UV, 4);
+    const VERTEX_UV corners[4] = {{-10, 10, 100, 0, 0}, {10, 10, 100, 1, 0}, {-10, -10, 100, 0, 1},
+                                  {10, -10, 100, 1, 1}};
+    std::copy_n(corners, 4, static_cast<VERTEX_UV*>(strip->Lock()));
+    strip->Unlock();
+    const GFXIMAGE& frame = Frame([&] {
+        device->SetStreamSource(strip.get());
+        device->DrawTriangleStrip(0, 2);
+    });
+    ExpectColour(PixelAt(frame, {0, 0, 100}), {128, 64, 64}, 2, "emissive plus ambient");
+}
+
 TEST_F(GlFrame, TextureModulatesAndAMissingTextureCountsAsOpaqueWhite)
 {
     renderer->SetLighting(false);
