@@ -23,7 +23,7 @@
 
 struct DRAWN {
     GFXCALLTYPE type;
-    int64_t first;      // start index, or start vertex of a strip
+    int64_t first;  // start index, or start vertex of a strip
     int64_t triangles;
     MaterialRecord material;
     TEXTURE* texture;

@@ -241,7 +241,9 @@ struct TRANSLUCENCY {
 TEST_F(Meshes, TranslucentSubsetsAreDrawnBlendedAfterTheOpaqueOnes)
 {
     const TRANSLUCENCY cases[] = {
-        {"object alpha 1, glass alpha 0.3", 1.0f, {{3, 2, false, 1, false}, {9, 1, false, 1, false}, {0, 1, true, 0.3f, true}}},
+        {"object alpha 1, glass alpha 0.3",
+         1.0f,
+         {{3, 2, false, 1, false}, {9, 1, false, 1, false}, {0, 1, true, 0.3f, true}}},
         {"object alpha 0.5", 0.5f, {{0, 1, true, 0.3f, true}, {3, 2, true, 0.5f, false}, {9, 1, true, 0.5f, false}}},
     };
     C3DMESH* mesh = Layered();
