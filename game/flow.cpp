@@ -1,5 +1,135 @@
 // Game flow: the per-step update and the game's states.
+#include "app/application.h"
 #include "game/game.h"
+#include "game/highscores.h"
+#include "game/hud.h"
+#include "game/state.h"
+#include "input/input.h"
+#include "render/renderer.h"
+#include "game/world.h"
+#include "scene/mesh.h"
 
-void CGAME::Update(float) {}
-void EnterGameOver() {}
+bool g_GameOver = true;
+bool g_NameEntry = false;
+bool g_LevelComplete = false;
+float g_LevelCompleteTime = 0;
+int32_t g_Level = 1;
+float g_TitleScroll = 0;
+
+namespace {
+
+constexpr int SCAN_P = 25;
+constexpr float NEW_GAME_START_X = -5000;
+
+// Taken before the next wave is placed, which recounts the pods.
+int64_t LevelBonus() { return int64_t(g_Pods) * g_Level * 1000; }
+
+void StartNewGame(CGAME& game)
+{
+    g_GameOver = false;
+    game.SetupPods();
+    game.SetupStations();
+    if (C3DOBJECT* player = PlayerObject())
+        player->position.x = NEW_GAME_START_X;
+    game.RespawnPlayer();
+    g_Score = 0;
+    g_Ships = 4;
+    g_ClusterBombs = 5;
+    g_Bombs = 5;
+    g_Fuel = 100;
+    g_NextShipScore = FIRST_SHIP_SCORE;
+    g_Weapon = 0;
+    g_Level = 1;
+}
+
+// Only a fresh press starts a game, so a fire button still held from the
+// last one does not.
+bool StartPressed() { return ControllerButtonPressed(0, 0) || MouseButtonPressed(1); }
+
+void AttractStep(CGAME& game, float dt)
+{
+    DrawGameOverTexts();
+    if (StartPressed())
+        StartNewGame(game);
+    game.ShowTitleScreen(dt);
+}
+
+void NameEntryStep(CGAME& game)
+{
+    const char* name = game.EnterName();
+    if (!name)
+        return;
+    InsertHighScore(g_Score, name);
+    g_NameEntry = false;
+    // The table shows first; the help text starts below the band.
+    g_TitleScroll = float(g_Renderer->screenHeight + 120);
+}
+
+void LevelCompleteStep(CGAME& game, float dt)
+{
+    g_LevelCompleteTime += dt;
+    DrawLevelCompleteTexts(g_LevelCompleteTime, LevelBonus());
+    if (g_LevelCompleteTime <= 10)
+        return;
+    g_LevelComplete = false;
+    int64_t bonus = LevelBonus();
+    game.SetupPods();
+    game.SetupStations();
+    AddScore(bonus);
+    g_Level += 1;
+}
+
+void RunEntityPasses(CGAME& game, float dt)
+{
+    game.UpdateRadar(dt);
+    game.UpdateStations(dt);
+    game.UpdatePods(dt);
+    game.UpdateWeapons(dt);
+    game.UpdateParticles(dt);
+    game.UpdatePlayer(dt);
+}
+
+}  // namespace
+
+// g_Player's class has no definition yet, so there is no ship to move or
+// show; once it has, this returns g_Player.
+C3DOBJECT* PlayerObject() { return g_Player; }
+
+void StartLevelComplete()
+{
+    g_LevelCompleteTime = 0;
+    g_LevelComplete = true;
+}
+
+void CGAME::Update(float dt)
+{
+    if (!g_PhysicsEnabled)
+        return;
+    CAPPLICATION::Update(dt);
+    DrawHud();
+    if (!g_GameOver && KeyPressed(SCAN_P))
+        SetPaused(!g_Paused);
+    if (!g_Paused)
+        RunEntityPasses(*this, dt);
+    if (g_LevelComplete)
+        LevelCompleteStep(*this, dt);
+    if (g_GameOver) {
+        if (g_NameEntry)
+            NameEntryStep(*this);
+        else
+            AttractStep(*this, dt);
+    }
+}
+
+void EnterGameOver()
+{
+    LoadHighScores(g_HighScores);
+    if (g_Score >= g_HighScores.scores[HIGHSCORE_ENTRIES - 1]) {
+        if (g_Game)
+            g_Game->ClearNameEntry();
+        g_NameEntry = true;
+    }
+    g_TitleScroll = float(g_Renderer->screenHeight - 50);
+    g_SoundManager->StartSound("snd/gameoverrobot.wav");
+    g_GameOver = true;
+}

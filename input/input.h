@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "math/vector.h"
+#include "platform/input.h"
 
 class CINPUT {
 public:
@@ -22,11 +23,22 @@ public:
     uint32_t previousMouseButtons = 0;
     VECTOR mouseMotion{};  // x, y and wheel (z) of the last read
     int32_t controllerCount = 0;
-    VECTOR controllerSticks[4][2]{};
-    uint8_t controllerButtons[4][32]{};
-    uint8_t previousControllerButtons[4][32]{};
-    uint32_t hatDirection[4]{};
-    uint32_t previousHatDirection[4]{};
+    VECTOR controllerSticks[MAX_CONTROLLERS][2]{};
+    uint8_t controllerButtons[MAX_CONTROLLERS][CONTROLLER_BUTTONS]{};
+    uint8_t previousControllerButtons[MAX_CONTROLLERS][CONTROLLER_BUTTONS]{};
+    uint32_t hatDirection[MAX_CONTROLLERS]{};  // whole degrees; HAT_CENTRED / 100 when centred
+    uint32_t previousHatDirection[MAX_CONTROLLERS]{};
+    bool controllerService = false;  // the joystick services started
+    CONTROLLER* controllerDevices[MAX_CONTROLLERS]{};
+    bool mouseDevice = false;
+
+private:
+    void UpdateMouse();
+    void UpdateController(int controller);
+    void StoreController(int controller, const CONTROLLERSTATE& state);
+    void HoldController(int controller);
+    void FreeController(int controller);
+    void TakeNewControllers();
 };
 
 extern CINPUT* g_Input;
@@ -40,3 +52,7 @@ bool MouseButtonPressed(uint32_t mask);
 bool ControllerButtonDown(int controller, int button);
 bool ControllerButtonPressed(int controller, int button);
 void GetControllerStick(VECTOR& out, int controller, int stick);
+
+// A raw axis in -16384..16384 as -1..1, with a dead zone of 2048 either side
+// of the centre.
+float AxisValue(int32_t raw);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/input_sdl.h"
+
 struct WINDOW {
     SDL_Window* sdl = nullptr;
 };
@@ -147,9 +149,11 @@ void QueueWindowEvent(const SDL_WindowEvent& window)
     }
 }
 
-// Turns one SDL event into zero or more queued messages.
+// Turns one SDL event into zero or more queued messages; the input devices
+// see every event first.
 void Translate(const SDL_Event& event)
 {
+    HandleInputEvent(event);
     switch (event.type) {
     case SDL_QUIT: g_MessageQueue.push_back({MSG_QUIT, 0, 0}); break;
     case SDL_KEYDOWN:

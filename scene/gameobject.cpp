@@ -1,5 +1,6 @@
 #include "scene/gameobject.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +26,12 @@ void CopyUpper(char (&field)[N], const char* text)
     std::memset(field + length, 0, N - length);
 }
 
+// Keys compare as stored: a key too long for the field matches its cut form,
+// so writing it again updates the record instead of adding another.
 PropertyRecord* FindProperty(OBJLIST<PropertyRecord>& properties, const char* key)
 {
     for (PropertyRecord* record : properties)
-        if (std::strcmp(record->key, key) == 0)
+        if (std::strncmp(record->key, key, PROPERTY_KEY_SIZE - 1) == 0)
             return record;
     return nullptr;
 }
@@ -69,9 +72,10 @@ CGAMEOBJECT::~CGAMEOBJECT()
     g_UpdateObjects.remove(this);
     g_TouchObjects.remove(this);
     g_VisibleObjects.remove(this);
-    // Nobody may keep touching a deleted object: the next end-of-touch pass
-    // would call back into freed memory.
-    for (CGAMEOBJECT* other : g_TouchObjects) {
+    // Nobody may keep touching a deleted object: an end-of-touch pass would
+    // call back into freed memory. Every object is searched, since one that
+    // stopped tracking keeps its lists and may track again later.
+    for (CGAMEOBJECT* other : g_Objects) {
         other->touching.remove(this);
         other->stale.remove(this);
     }

@@ -61,6 +61,20 @@ public:
     MATRIX world;
     dBodyID body = nullptr;
     dGeomID geom = nullptr;
+
+protected:
+    // Takes a geometry just made in the world's space: attaches it to the
+    // body, if any, and points its user data at this object.
+    void AdoptGeom(dGeomID created);
+
+private:
+    // Hands `rotation` to the body, or to a body-less geometry.
+    void PushRotation();
+    // boundsMax - boundsMin.
+    VECTOR Extents() const;
+    void CreateShapeGeom(int kind);
+    // A body with the mass of the shape, carrying the geometry, ticked every step.
+    void CreateRigidBody(int kind, float mass);
 };
 
 extern OBJLIST<CGAMEOBJECT> g_3DObjects;

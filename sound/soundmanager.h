@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "math/vector.h"
+#include "platform/audio.h"
 
 class C3DOBJECT;
 
@@ -11,6 +13,31 @@ class C3DOBJECT;
 // newer sound. NO_SOUND is "none".
 using SOUNDHANDLE = uint64_t;
 constexpr SOUNDHANDLE NO_SOUND = 0;
+
+// Sound file names are at most 127 characters.
+constexpr int SOUND_NAME_SIZE = 128;
+
+// A file loaded once; clip is null when it could not be loaded, so it is
+// not tried again.
+struct SoundCacheEntry {
+    char name[SOUND_NAME_SIZE];  // as the caller gave it, not case-folded
+    AUDIOCLIP* clip;
+};
+
+struct PlayingSound {
+    AUDIOVOICE voice;  // the instance's own mixer channel
+    SOUNDHANDLE handle;
+    float age;          // seconds since it started
+    C3DOBJECT* owner;   // followed every step, or null for a fixed, centred sound
+};
+
+// Volume (hundredths of a decibel) and pan of a sound at an offset from the
+// listener.
+struct SOUNDLEVEL {
+    int volume;
+    int pan;
+};
+SOUNDLEVEL PlaceSound(VECTOR offset, float distanceScale);
 
 class CSOUNDMANAGER {
 public:
@@ -25,6 +52,18 @@ public:
     void StopSound(SOUNDHANDLE sound);
     bool IsSoundPlaying(SOUNDHANDLE sound);
     void UpdateSounds(float seconds);
+
+    float distanceScale = 1.0f;
+    VECTOR listenerPosition{};
+    VECTOR listenerForward{};
+    VECTOR listenerUp{};
+    std::vector<SoundCacheEntry> soundCache;      // grows only; emptied at destruction
+    std::vector<PlayingSound> playingSounds;      // one record per sounding instance
+
+private:
+    SoundCacheEntry* CacheEntry(const char* name);
+    SOUNDHANDLE StartInstance(const char* name, C3DOBJECT* owner, bool loop);
+    SOUNDLEVEL LevelOf(const PlayingSound& sound) const;
 };
 
 extern CSOUNDMANAGER* g_SoundManager;

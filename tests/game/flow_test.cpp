@@ -1,0 +1,290 @@
+// The game's states and their transitions, driven through Update.
+#include "game/gametest.h"
+
+#include "app/application.h"
+#include "game/highscores.h"
+#include "support/harness.h"
+
+namespace {
+
+constexpr int SCAN_P = 25;
+constexpr int SCAN_ENTER = 28;
+
+using FlowTest = GameTest;
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(FlowTest, AttractScreenShowsGameOverBelowTheHudAndKeepsTheWorldRunning)
+{
+    g_Score = 4321;
+    Step();
+    EXPECT_EQ(game->calls, ENTITY_PASSES);
+    EXPECT_EQ(IndexOf("O R B I A N T   3 D"), 0);
+    ASSERT_NE(FindText("SCORE 4321"), nullptr);  // the last game's score
+    const SCREENTEXT* over = FindText("G A M E    O V E R");
+    const SCREENTEXT* prompt = FindText("PRESS FIRE BUTTON TO PLAY");
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(over->x, CENTRED);
+    EXPECT_EQ(over->y, 768 / 2 - 100);
+    EXPECT_EQ(prompt->y, 768 / 2 - 60);
+    EXPECT_GT(IndexOf("G A M E    O V E R"), IndexOf("V1.00"));
+    EXPECT_NE(FindText("H I G H    S C O R E S"), nullptr);
+    EXPECT_TRUE(g_GameOver);
+}
+
+struct StartControl {
+    const char* name;
+    void (*press)();
+};
+
+void PrintTo(const StartControl& control, std::ostream* out) { *out << control.name; }
+
+class StartTest : public GameTest, public ::testing::WithParamInterface<StartControl> {};
+
+TEST_P(StartTest, FreshPressStartsANewGameWithItsCounters)
+{
+    g_Score = 1234;
+    g_Ships = 0;
+    g_Fuel = 3;
+    g_Level = 7;
+    g_Weapon = 2;
+    g_Bombs = 0;
+    g_ClusterBombs = 1;
+    g_NextShipScore = 200000;
+    GetParam().press();
+    Step();
+    EXPECT_FALSE(g_GameOver);
+    EXPECT_EQ(game->calls, Concat(ENTITY_PASSES, {"SetupPods", "SetupStations", "RespawnPlayer"}));
+    EXPECT_EQ(g_Score, 0);
+    EXPECT_EQ(g_Ships, 4);
+    EXPECT_EQ(g_ClusterBombs, 5);
+    EXPECT_EQ(g_Bombs, 5);
+    EXPECT_EQ(g_Fuel, 100);
+    EXPECT_EQ(g_NextShipScore, 50000);
+    EXPECT_EQ(g_Weapon, 0);
+    EXPECT_EQ(g_Level, 1);
+    // The attract screen still runs in the step that starts the game.
+    EXPECT_NE(FindText("H I G H    S C O R E S"), nullptr);
+    Step();
+    EXPECT_EQ(FindText("G A M E    O V E R"), nullptr);
+}
+
+TEST_P(StartTest, HeldButtonDoesNotStartAGame)
+{
+    GetParam().press();
+    g_Input->previousMouseButtons = g_Input->mouseButtons;
+    std::memcpy(g_Input->previousControllerButtons, g_Input->controllerButtons, sizeof g_Input->controllerButtons);
+    Step();
+    EXPECT_TRUE(g_GameOver);
+    EXPECT_EQ(game->calls, ENTITY_PASSES);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, StartTest,
+                         ::testing::Values(StartControl{"LeftMouse", [] { g_Input->mouseButtons = 1; }},
+                                           StartControl{"Controller0Button0",
+                                                        [] { g_Input->controllerButtons[0][0] = 1; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowTest, OtherMouseButtonsDoNotStartAGame)
+{
+    g_Input->mouseButtons = 2 | 4;
+    Step();
+    EXPECT_TRUE(g_GameOver);
+}
+
+TEST_F(FlowTest, PKeyPausesOnlyWhileAGameIsInProgress)
+{
+    SendKeyDown(SCAN_P);
+    Step();
+    EXPECT_FALSE(g_Paused);
+
+    g_GameOver = false;
+    SendKeyUp(SCAN_P);
+    SendKeyDown(SCAN_P);
+    Step();
+    EXPECT_TRUE(g_Paused);
+    EXPECT_TRUE(game->calls.empty());  // the world stops
+    EXPECT_NE(FindText("SCORE 0"), nullptr);  // the HUD stays
+
+    Step();  // the press was consumed
+    EXPECT_TRUE(g_Paused);
+
+    SendKeyUp(SCAN_P);
+    SendKeyDown(SCAN_P);
+    Step();
+    EXPECT_FALSE(g_Paused);
+    EXPECT_EQ(game->calls, ENTITY_PASSES);
+}
+
+TEST_F(FlowTest, SingleStepFreezeDrawsAndRunsNothing)
+{
+    g_PhysicsEnabled = false;
+    g_LevelComplete = true;
+    PressFire();
+    Step();
+    EXPECT_EQ(g_TextCount, 0);
+    EXPECT_TRUE(game->calls.empty());
+    EXPECT_TRUE(g_GameOver);
+    EXPECT_EQ(g_LevelCompleteTime, 0);
+}
+
+TEST_F(FlowTest, LevelCompleteTextsAppearStrictlyAfterThreeAndFiveSeconds)
+{
+    g_GameOver = false;
+    g_Pods = 3;
+    g_Level = 2;
+    StartLevelComplete();
+    Step();
+    const SCREENTEXT* banner = FindText("L E V E L    C O M P L E T E");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->y, 768 / 3);
+    EXPECT_EQ(banner->colour, PackColour(1, 1, 1, 1));
+    EXPECT_EQ(FindText("PODS SAVED 3"), nullptr);
+
+    g_LevelCompleteTime = 3;
+    Step(0);
+    EXPECT_EQ(FindText("PODS SAVED 3"), nullptr);
+    g_LevelCompleteTime = 3.01f;
+    Step(0);
+    ASSERT_NE(FindText("PODS SAVED 3"), nullptr);
+    EXPECT_EQ(FindText("PODS SAVED 3")->y, 768 / 3 + 40);
+    EXPECT_EQ(FindText("BONUS SCORE 6000"), nullptr);
+
+    g_LevelCompleteTime = 5;
+    Step(0);
+    EXPECT_EQ(FindText("BONUS SCORE 6000"), nullptr);
+    g_LevelCompleteTime = 5.01f;
+    Step(0);
+    ASSERT_NE(FindText("BONUS SCORE 6000"), nullptr);
+    EXPECT_EQ(FindText("BONUS SCORE 6000")->y, 768 / 3 + 60);
+}
+
+TEST_F(FlowTest, LevelCompleteAfterTenSecondsAddsTheBonusOnceAndPlacesTheNextWave)
+{
+    g_GameOver = false;
+    g_Pods = 3;
+    g_Level = 2;
+    StartLevelComplete();
+    g_LevelCompleteTime = 10;
+    Step(0);
+    EXPECT_TRUE(g_LevelComplete);
+    EXPECT_EQ(g_Score, 0);
+
+    Step();
+    EXPECT_FALSE(g_LevelComplete);
+    EXPECT_EQ(game->calls, Concat(ENTITY_PASSES, {"SetupPods", "SetupStations"}));
+    EXPECT_EQ(g_Score, 6000);  // the pods counted before the new wave recounted them
+    EXPECT_EQ(g_Level, 3);
+
+    Step();
+    EXPECT_EQ(g_Score, 6000);
+    EXPECT_EQ(g_Level, 3);
+    EXPECT_EQ(FindText("L E V E L    C O M P L E T E"), nullptr);
+}
+
+TEST_F(FlowTest, LevelCompleteRunsOnWhilePausedAndUnderTheAttractScreen)
+{
+    struct Case {
+        bool paused;
+        bool gameOver;
+    };
+    for (Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "paused " << c.paused << " game over " << c.gameOver);
+        g_Paused = c.paused;
+        g_GameOver = c.gameOver;
+        g_Level = 1;
+        g_Score = 0;
+        g_Pods = 2;
+        StartLevelComplete();
+        g_LevelCompleteTime = 9.99f;
+        Step();
+        EXPECT_FALSE(g_LevelComplete);
+        EXPECT_EQ(g_Level, 2);
+        EXPECT_EQ(g_Score, 2000);
+    }
+}
+
+TEST_F(FlowTest, LevelBonusPassingTwoShipThresholdsGivesOneShip)
+{
+    g_GameOver = false;
+    g_Score = 95000;
+    g_HiScore = 100000;
+    std::snprintf(g_HiScoreName, sizeof g_HiScoreName, "ACE");
+    g_NextShipScore = 100000;
+    g_Ships = 2;
+    g_Pods = 10;
+    g_Level = 11;
+    StartLevelComplete();
+    g_LevelCompleteTime = 10;
+    Step();
+    EXPECT_EQ(g_Score, 205000);
+    EXPECT_EQ(g_Ships, 3);
+    EXPECT_EQ(g_NextShipScore, 200000);
+    EXPECT_EQ(g_HiScore, 205000);
+    EXPECT_STREQ(g_HiScoreName, "");
+}
+
+void WriteTableWithTenthScore(int32_t tenth)
+{
+    HIGHSCORETABLE table{};
+    for (int i = 0; i < HIGHSCORE_ENTRIES; ++i)
+        table.scores[i] = tenth + 1000 * (HIGHSCORE_ENTRIES - 1 - i);
+    SaveHighScores(table);
+}
+
+TEST_F(FlowTest, GameOverEntersNameEntryForAScoreEqualToTheTenth)
+{
+    WriteTableWithTenthScore(5000);
+    g_GameOver = false;
+    g_Score = 5000;
+    g_App->lastChar = 'x';
+    EnterGameOver();
+    EXPECT_TRUE(g_GameOver);
+    EXPECT_TRUE(g_NameEntry);
+    EXPECT_EQ(g_App->lastChar, 0);
+    EXPECT_EQ(g_TitleScroll, 768 - 50);
+    EXPECT_EQ(g_HighScores.scores[9], 5000);  // read again from the file
+}
+
+TEST_F(FlowTest, GameOverBelowTheTableReturnsToTheAttractScreen)
+{
+    WriteTableWithTenthScore(5000);
+    g_GameOver = false;
+    g_Score = 4999;
+    EnterGameOver();
+    EXPECT_TRUE(g_GameOver);
+    EXPECT_FALSE(g_NameEntry);
+    EXPECT_EQ(g_TitleScroll, 768 - 50);
+    Step();
+    EXPECT_NE(FindText("G A M E    O V E R"), nullptr);
+}
+
+TEST_F(FlowTest, NameEntryStoresTheScoreAndShowsTheTable)
+{
+    g_Score = 777;
+    EnterGameOver();  // an empty table: every score reaches it
+    ASSERT_TRUE(g_NameEntry);
+    for (char c : {'A', 'l'}) {
+        g_App->lastChar = c;
+        Step();
+        EXPECT_EQ(FindText("G A M E    O V E R"), nullptr);
+        EXPECT_TRUE(g_NameEntry);
+    }
+    PressFire();  // fire does not start a game during name entry
+    SendKeyDown(SCAN_ENTER);
+    Step();
+    EXPECT_FALSE(g_NameEntry);
+    EXPECT_TRUE(g_GameOver);
+    EXPECT_EQ(g_TitleScroll, 768 + 120);
+    EXPECT_STREQ(g_HighScores.names[0], "Al");
+    EXPECT_EQ(g_HighScores.scores[0], 777);
+    EXPECT_STREQ(g_HiScoreName, "Al");
+    EXPECT_EQ(std::filesystem::file_size(HIGHSCORE_FILE), 492u);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// A game object that records the entity calls the flow makes, and a fixture
+// that gives each test fresh counters, a 1024 x 768 screen and its own empty
+// working folder for "hiscore.dat".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/state.h"
+#include "input/input.h"
+#include "render/renderer.h"
+#include "render/text.h"
+
+class RecordingGame : public CGAME {
+public:
+    std::vector<std::string> calls;
+
+    void UpdateRadar(float) override { calls.push_back("UpdateRadar"); }
+    void UpdateStations(float) override { calls.push_back("UpdateStations"); }
+    void UpdatePods(float) override { calls.push_back("UpdatePods"); }
+    void UpdateWeapons(float) override { calls.push_back("UpdateWeapons"); }
+    void UpdateParticles(float) override { calls.push_back("UpdateParticles"); }
+    void UpdatePlayer(float) override { calls.push_back("UpdatePlayer"); }
+    // A new wave recounts the pods, as the real placement does.
+    void SetupPods() override
+    {
+        calls.push_back("SetupPods");
+        g_Pods = 10;
+    }
+    void SetupStations() override
+    {
+        calls.push_back("SetupStations");
+        g_StationsLeft = 20;
+    }
+    void RespawnPlayer() override { calls.push_back("RespawnPlayer"); }
+};
+
+inline const std::vector<std::string> ENTITY_PASSES = {"UpdateRadar",    "UpdateStations",  "UpdatePods",
+                                                       "UpdateWeapons",  "UpdateParticles", "UpdatePlayer"};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        game = std::make_unique<RecordingGame>();
+        g_Game = game.get();
+        g_Renderer->CreateDevice(1024, 768, false);
+        ResetCounters();
+        EnterFreshFolder();
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::current_path(previousFolder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(folder);
+        game.reset();
+    }
+
+    static void ResetCounters()
+    {
+        g_Score = 0;
+        g_HiScore = 0;
+        g_HiScoreName[0] = 0;
+        g_Ships = 5;
+        g_NextShipScore = 50000;
+        g_Fuel = 100;
+        g_Bombs = 5;
+        g_ClusterBombs = 5;
+        g_Weapon = 0;
+        g_StationsLeft = 20;
+        g_Pods = 10;
+        g_StationValue = 100;
+        g_GameOver = true;
+        g_NameEntry = false;
+        g_LevelComplete = false;
+        g_LevelCompleteTime = 0;
+        g_Level = 1;
+        g_TitleScroll = 768 + 120;
+        g_FuelWarningSound = NO_SOUND;
+        g_ImpactSound = NO_SOUND;
+        g_Paused = false;
+        g_PhysicsEnabled = true;
+        std::memset(&g_HighScores, 0, sizeof g_HighScores);
+        g_TextCount = 0;
+    }
+
+    void EnterFreshFolder()
+    {
+        previousFolder = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "orbiant-game-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        std::filesystem::current_path(folder);
+    }
+
+    // One fixed step as the frame driver runs it: the queue starts empty.
+    void Step(float dt = STEP_SECONDS)
+    {
+        g_TextCount = 0;
+        game->calls.clear();
+        game->Update(dt);
+    }
+
+    static void PressFire()
+    {
+        g_Input->mouseButtons = 1;
+        g_Input->previousMouseButtons = 0;
+    }
+
+    static std::vector<std::string> Texts()
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < g_TextCount; ++i)
+            texts.emplace_back(g_TextQueue[i].text);
+        return texts;
+    }
+
+    static const SCREENTEXT* FindText(const std::string& text)
+    {
+        for (int i = 0; i < g_TextCount; ++i) {
+            if (text == g_TextQueue[i].text)
+                return &g_TextQueue[i];
+        }
+        return nullptr;
+    }
+
+    static int IndexOf(const std::string& text)
+    {
+        const SCREENTEXT* found = FindText(text);
+        return found ? static_cast<int>(found - g_TextQueue) : -1;
+    }
+
+    std::unique_ptr<RecordingGame> game;
+    std::filesystem::path folder;
+    std::filesystem::path previousFolder;
+};
