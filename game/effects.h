@@ -2,9 +2,10 @@
 // of 500 records created once at start-up and moved between two lists.
 #pragma once
 
+#include "game/world.h"
+#include "math/colour.h"
 #include "math/vector.h"
 #include "scene/gameobject.h"
-#include "game/world.h"
 
 class C3DSPRITE;
 
@@ -22,3 +23,7 @@ extern ParticleRecord* g_Particles[PARTICLE_COUNT];
 // both lists append at the end.
 extern OBJLIST<ParticleRecord> g_FreeParticles;
 extern OBJLIST<ParticleRecord> g_LiveParticles;
+
+// The two colours every explosion, flame and smoke puff is tinted with.
+constexpr COLOUR EFFECT_ORANGE{1, 0.5f, 0, 1};
+constexpr COLOUR EFFECT_WHITE{1, 1, 1, 1};
