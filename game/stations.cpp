@@ -177,8 +177,10 @@ void CGAME::PlayStationFireSound(C3DOBJECT* station) { g_SoundManager->StartSoun
 
 void CGAME::StationDestroyed(C3DOBJECT* station, C3DOBJECT* cause)
 {
+    // Thrown upward and away from the cause; woken first, as a blast's push is.
     if (station->body) {
         VECTOR away = cause ? Vec3Normalize(station->position - cause->position) : VECTOR{0, 1, 0};
+        station->EnableBody();
         dBodyAddForce(station->body, THROW_FORCE * away.x, THROW_FORCE, THROW_FORCE * away.z);
     }
     SpawnFlash(station->position, 0.5f, 128, 256, EFFECT_ORANGE, "tga/effects/flare4.tga");

@@ -110,10 +110,13 @@ BLASTREACH ReachOf(const C3DOBJECT* source, const C3DOBJECT* target)
     return {std::max(Vec3Length(offset), 1.0f), Vec3Normalize(offset)};
 }
 
-// Pushes a target away in the play plane with the given force.
+// Pushes a target away in the play plane with the given force. A body frozen
+// at rest is woken first: ODE would keep the force on it unapplied until some
+// later touch woke it, and the push would come then instead of now.
 void Push(C3DOBJECT* target, VECTOR away, float force)
 {
     if (target->body) {
+        target->EnableBody();
         dBodyAddForce(target->body, force * away.x, force * away.y, 0);
     }
 }

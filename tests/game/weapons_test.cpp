@@ -83,6 +83,7 @@ TEST_F(Weapons, WideAreaBombDestroysStationsWithin1000)
     }
     Place(near, at + VECTOR{999, 0, 0});
     Place(far, at + VECTOR{-1001, 0, 0});
+    ASSERT_FALSE(dBodyIsEnabled(far->body));
     PutBombAt(at);
     game->Blast(g_Bomb, 100000000);
 
@@ -92,6 +93,9 @@ TEST_F(Weapons, WideAreaBombDestroysStationsWithin1000)
     EXPECT_NEAR(Force(far).x, -2 * 100000000.0f / 1001, 1);
     EXPECT_EQ(Force(far).z, 0);
     EXPECT_EQ(g_Score, 100);
+    // A station frozen at rest moves with the push at once.
+    g_Physics->StepWorld(STEP_SECONDS);
+    EXPECT_LT(Velocity(far).x, 0);
 }
 
 TEST_F(Weapons, WreckIsPushedButNotDestroyedAgain)
