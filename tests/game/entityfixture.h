@@ -51,6 +51,7 @@ protected:
         std::srand(1);
         g_Game = game.get();
         g_Renderer->CreateDevice(1024, 768, false);
+        g_Physics->SetGravity(0, -20, 0);
         ResetState();
         BuildGround();
         BuildShip();
