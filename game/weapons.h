@@ -10,6 +10,7 @@ extern bool g_BombletsPending;
 extern SOUNDHANDLE g_BombRunSound;
 extern SOUNDHANDLE g_StaticSound;
 
-// One step of the static gun while its trigger is held with fuel above 25:
-// burns fuel, draws the beam to the ground (or 400 ahead) and damages there.
+// One step of the static gun, for the ship's control to run on g_Game while
+// the trigger is held with fuel above 25: burns fuel, draws the beam to the
+// ground (or 400 ahead) and damages what stands where it lands.
 void StaticGunStep(float dt);
