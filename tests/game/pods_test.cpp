@@ -80,19 +80,24 @@ protected:
 
 TEST_F(TractorBeam, LatchesStrictlyWithin150)
 {
-    C3DMESH* pod = PodAt(0, {0, -150, 0});
-    game->StartTractorBeam();
-    EXPECT_FALSE(g_TractorJoint);
-    EXPECT_FALSE(g_TractorLine->IsVisible());
-    EXPECT_EQ(g_TractorSound, NO_SOUND);
+    // Hidden or not, a station stays a candidate where it stands, so it comes last.
+    for (bool pod : {true, false}) {
+        C3DMESH* candidate = pod ? PodAt(0, {0, -150, 0}) : StationAt(0, {0, -150, 0}, true);
+        game->StartTractorBeam();
+        EXPECT_FALSE(g_TractorJoint) << pod;
+        EXPECT_FALSE(g_TractorLine->IsVisible()) << pod;
+        EXPECT_EQ(g_TractorSound, NO_SOUND) << pod;
 
-    Place(pod, SHIP_AT + VECTOR{0, -149.9f, 0});
-    game->StartTractorBeam();
-    EXPECT_TRUE(Held(pod));
-    EXPECT_TRUE(g_TractorLine->IsVisible());
-    EXPECT_NE(g_TractorSound, NO_SOUND);
-    EXPECT_EQ(dJointGetBody(g_TractorJoint, 0), g_Player->body);
-    EXPECT_EQ(dJointGetBody(g_TractorJoint, 1), pod->body);
+        Place(candidate, SHIP_AT + VECTOR{0, -149.9f, 0});
+        game->StartTractorBeam();
+        EXPECT_TRUE(Held(candidate)) << pod;
+        EXPECT_TRUE(g_TractorLine->IsVisible()) << pod;
+        EXPECT_NE(g_TractorSound, NO_SOUND) << pod;
+        EXPECT_EQ(dJointGetBody(g_TractorJoint, 0), g_Player->body) << pod;
+        EXPECT_EQ(dJointGetBody(g_TractorJoint, 1), candidate->body) << pod;
+        game->StopTractorBeam();
+        candidate->Hide();
+    }
 }
 
 TEST_F(TractorBeam, NearestWinsAndStationsComeFirstOnATie)
