@@ -50,7 +50,9 @@ protected:
         game = std::make_unique<EntityGame>();
         std::srand(1);
         g_Game = game.get();
-        g_Renderer->CreateDevice(1024, 768, false);
+        // The radar and the fuel text need only the back buffer's size.
+        g_Renderer->screenWidth = 1024;
+        g_Renderer->screenHeight = 768;
         g_Physics->SetGravity(0, -20, 0);
         ResetState();
         BuildGround();
