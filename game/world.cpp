@@ -249,8 +249,6 @@ void CreatePods()
 
 void CreateParticles()
 {
-    g_FreeParticles.clear();
-    g_LiveParticles.clear();
     for (ParticleRecord*& record : g_Particles) {
         record = new ParticleRecord();
         record->sprite = new C3DSPRITE();
@@ -258,6 +256,7 @@ void CreateParticles()
         record->sprite->Hide();
         g_FreeParticles.push_back(record);
     }
+    g_LiveParticles.clear();
 }
 
 void CreateLogo()
