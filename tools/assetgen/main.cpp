@@ -1,6 +1,13 @@
 // Writes the game's asset tree (meshes, textures, sounds) into the folder given.
+// The output depends on nothing but this program, so every run gives the same bytes.
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include "effects.h"
+#include "models.h"
+#include "sounds.h"
+#include "terrain.h"
 
 int main(int argc, char** argv)
 {
@@ -8,6 +15,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: assetgen <game folder>\n");
         return 2;
     }
-    std::filesystem::create_directories(argv[1]);
+    const std::string root = argv[1];
+    std::filesystem::create_directories(root);
+    gen::WriteTerrain(root);
+    gen::WriteModels(root);
+    gen::WriteEffects(root);
+    gen::WriteSounds(root);
     return 0;
 }

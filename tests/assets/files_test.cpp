@@ -1,0 +1,247 @@
+// Every asset the game names exists and reads through the library the game uses.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <assimp/Importer.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <filesystem>
+#include <string>
+
+#include "assets/asset_support.h"
+
+namespace {
+
+struct MeshCase {
+    const char* file;
+    const char* folder;
+    float size;            // the largest extent, roughly
+    bool centred;          // the game sizes a box body around the origin
+};
+
+const MeshCase MESHES[] = {
+    {"x/hood/hood.x", "x/hood/", 0, false},
+    {"x/bigship1_01.x", "x/", 40, true},
+    {"x/spaceship 13_01.x", "x/", 80, true},
+    {"x/envcube_01.x", "x/", 36, true},
+};
+
+aiColor3D Emissive(const aiMaterial* m)
+{
+    aiColor3D c(0, 0, 0);
+    m->Get(AI_MATKEY_COLOR_EMISSIVE, c);
+    return c;
+}
+
+TEST(AssetFiles, MeshesLoadWithTexturedMaterialsWithinTheVertexLimit)
+{
+    for (const MeshCase& c : MESHES) {
+        SCOPED_TRACE(c.file);
+        Assimp::Importer importer;
+        const aiScene* scene = ReadMesh(importer, c.file);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        ASSERT_GT(scene->mNumMeshes, 0u);
+        unsigned vertices = 0;
+        aiVector3D lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[m];
+            vertices += mesh->mNumVertices;
+            EXPECT_TRUE(mesh->HasNormals());
+            EXPECT_TRUE(mesh->HasTextureCoords(0));
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+                const aiVector3D& p = mesh->mVertices[v];
+                lo = aiVector3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = aiVector3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+        }
+        EXPECT_LE(vertices, 65535u) << "over the 16-bit index limit, counted over the per-material split";
+
+        // Every named texture is found by file name in the mesh's own folder.
+        int textured = 0;
+        for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+            std::string name = TextureName(scene->mMaterials[m]);
+            if (name.empty()) {
+                continue;
+            }
+            ++textured;
+            std::string path = GamePath(std::string(c.folder) + FileNamePart(name));
+            SDL_Surface* image = IMG_Load(path.c_str());
+            EXPECT_NE(image, nullptr) << name << ": " << IMG_GetError();
+            SDL_FreeSurface(image);
+        }
+        EXPECT_GT(textured, 0);
+
+        if (c.centred) {
+            aiVector3D extent = hi - lo, mid = (hi + lo) * 0.5f;
+            float largest = std::max({extent.x, extent.y, extent.z});
+            EXPECT_NEAR(largest, c.size, c.size * 0.2f);
+            EXPECT_NEAR(mid.Length(), 0.0f, 0.01f);
+            // Models carry a glowing part: canopy, lamps, fuel window.
+            bool glows = false;
+            for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+                aiColor3D e = Emissive(scene->mMaterials[m]);
+                glows = glows || std::max({e.r, e.g, e.b}) > 0.8f;
+            }
+            EXPECT_TRUE(glows);
+        }
+    }
+}
+
+TEST(AssetFiles, TerrainTextureNamesCarryAnExportersFolder)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = ReadMesh(importer, "x/hood/hood.x");
+    ASSERT_NE(scene, nullptr);
+    std::vector<std::string> names;
+    for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+        names.push_back(TextureName(scene->mMaterials[m]));
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "textures\\hood_sand.tga"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "textures\\hood_rock.tga"), names.end());
+}
+
+TEST(AssetFiles, ShipNoseIsAlongLocalPlusY)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = ReadMesh(importer, "x/bigship1_01.x");
+    ASSERT_NE(scene, nullptr);
+    aiVector3D top(0, -FLT_MAX, 0);
+    float widthAtTail = 0, widthAtNose = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v) {
+            const aiVector3D& p = scene->mMeshes[m]->mVertices[v];
+            if (p.y > top.y) {
+                top = p;
+            }
+            float& width = p.y < 0 ? widthAtTail : widthAtNose;
+            width = std::max(width, std::fabs(p.x));
+        }
+    }
+    // A point on the centre line at the top, the wings spread toward the tail.
+    EXPECT_LT(std::fabs(top.x), 1.0f);
+    EXPECT_GT(widthAtTail, 2 * widthAtNose);
+}
+
+TEST(AssetFiles, FacesWindClockwiseSeenFromTheSideTheirNormalsFace)
+{
+    // The game keeps clockwise triangles and culls the rest, so a face wound
+    // against its normals would vanish.
+    for (const MeshCase& c : MESHES) {
+        SCOPED_TRACE(c.file);
+        Assimp::Importer importer;
+        const aiScene* scene = ReadMesh(importer, c.file);
+        ASSERT_NE(scene, nullptr);
+        int wrong = 0, faces = 0;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[m];
+            for (unsigned f = 0; f < mesh->mNumFaces; ++f, ++faces) {
+                const unsigned* i = mesh->mFaces[f].mIndices;
+                const aiVector3D *p = mesh->mVertices, *n = mesh->mNormals;
+                aiVector3D winding = (p[i[1]] - p[i[0]]) ^ (p[i[2]] - p[i[0]]);
+                wrong += winding * (n[i[0]] + n[i[1]] + n[i[2]]) <= 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "of " << faces;
+    }
+}
+
+TEST(AssetFiles, ShipEngineSitsWhereTheGamePutsTheFlame)
+{
+    // The game places the thruster glow 0.588 of the mesh's radius (from the
+    // mean of its vertices) below the origin; that should be the nozzle.
+    Assimp::Importer importer;
+    const aiScene* scene = ReadMesh(importer, "x/bigship1_01.x");
+    ASSERT_NE(scene, nullptr);
+    aiVector3D mean(0, 0, 0);
+    unsigned count = 0;
+    float nozzle = FLT_MAX;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        aiString name;
+        scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_NAME, name);
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+            mean += mesh->mVertices[v];
+            ++count;
+            if (std::string(name.C_Str()) == "Nozzle") {
+                nozzle = std::min(nozzle, mesh->mVertices[v].y);
+            }
+        }
+    }
+    ASSERT_NE(nozzle, FLT_MAX);
+    mean /= static_cast<float>(count);
+    float radius = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v) {
+            radius = std::max(radius, (scene->mMeshes[m]->mVertices[v] - mean).Length());
+        }
+    }
+    EXPECT_NEAR(-0.588235f * radius, nozzle, 2.5f);
+}
+
+TEST(AssetFiles, EffectTexturesFadeToTransparentAtTheirEdges)
+{
+    const char* effects[] = {"candle", "dotblue", "dotorang", "flare4", "flare8", "new2", "shadow1"};
+    for (const char* name : effects) {
+        SCOPED_TRACE(name);
+        std::string path = GamePath(std::string("tga/effects/") + name + ".tga");
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(loaded->format->format));
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(rgba, nullptr);
+        int w = rgba->w, h = rgba->h;
+        auto alpha = [&](int x, int y) { return static_cast<const Uint8*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3]; };
+        int edgeMost = 0, inner = 0;
+        for (int i = 0; i < w; ++i) {
+            edgeMost = std::max({edgeMost, int(alpha(i, 0)), int(alpha(i, h - 1))});
+        }
+        for (int i = 0; i < h; ++i) {
+            edgeMost = std::max({edgeMost, int(alpha(0, i)), int(alpha(w - 1, i))});
+        }
+        for (int y = h / 4; y < 3 * h / 4; ++y) {
+            for (int x = w / 4; x < 3 * w / 4; ++x) {
+                inner = std::max(inner, int(alpha(x, y)));
+            }
+        }
+        EXPECT_EQ(edgeMost, 0);
+        EXPECT_GT(inner, 150);
+        SDL_FreeSurface(rgba);
+    }
+}
+
+TEST(AssetFiles, CornerLogoIsASmallStripWithAlpha)
+{
+    SDL_Surface* logo = IMG_Load(GamePath("tga/gmark.tga").c_str());
+    ASSERT_NE(logo, nullptr) << IMG_GetError();
+    EXPECT_EQ(logo->w, 160);
+    EXPECT_EQ(logo->h, 16);
+    EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(logo->format->format));
+    SDL_FreeSurface(logo);
+}
+
+TEST(AssetFiles, SoundsAreShortUnclippedPcmUnderSixMegabytes)
+{
+    uintmax_t total = 0;
+    for (const char* file : SOUND_FILES) {
+        SCOPED_TRACE(file);
+        Sound s;
+        ASSERT_TRUE(LoadSound(file, s)) << SDL_GetError();
+        EXPECT_TRUE(s.pcm16);
+        EXPECT_TRUE(s.channels == 1 || s.channels == 2);
+        EXPECT_TRUE(s.rate == 22050 || s.rate == 44100);
+        EXPECT_GT(s.Seconds(), 0.03);
+        EXPECT_LE(s.Seconds(), 4.0);
+        int peak = 0;
+        for (int16_t v : s.samples) {
+            peak = std::max(peak, std::abs(int(v)));
+        }
+        EXPECT_LT(peak, 32767) << "clipped";
+        EXPECT_GT(peak, 8000) << "too quiet to hear";
+        total += std::filesystem::file_size(GamePath(file));
+    }
+    EXPECT_LT(total, 6u * 1024 * 1024);
+}
+
+} // namespace

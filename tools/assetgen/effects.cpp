@@ -1,0 +1,269 @@
+// The effect sprites under tga/effects/ and the corner logo tga/gmark.tga.
+// Every sprite's alpha falls to zero before its border, so no quad edge shows;
+// colours keep their hue where alpha is low, so filtering leaves no dark rim.
+#include "effects.h"
+
+#include <cmath>
+#include <vector>
+
+#include "common.h"
+#include "image.h"
+
+namespace gen {
+
+namespace {
+
+// Pixel centre in -1..1 with y pointing up (the top row is drawn at the top).
+void Coord(const Image& img, int x, int y, double& u, double& v)
+{
+    u = (x + 0.5) / img.Width() * 2 - 1;
+    v = 1 - (y + 0.5) / img.Height() * 2;
+}
+
+// Falls from 1 to 0 between `start` and the rim.
+double RimFade(double r, double start) { return 1 - Smoothstep(start, 0.97, r); }
+
+Rgba Shade(Rgba halo, Rgba core, double coreWeight, double alpha)
+{
+    Rgba c = Mix(halo, core, Clamp(coreWeight, 0.0, 1.0));
+    c.a = Clamp(alpha, 0.0, 1.0);
+    return c;
+}
+
+Image Glow(int size, Rgba halo, Rgba core)
+{
+    Image img(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double u, v;
+            Coord(img, x, y, u, v);
+            double r = std::sqrt(u * u + v * v);
+            double centre = std::exp(-(r / 0.2) * (r / 0.2));
+            double glow = std::exp(-(r / 0.48) * (r / 0.48));
+            img.At(x, y) = Shade(halo, core, centre * 1.3, (centre + 0.75 * glow) * RimFade(r, 0.6));
+        }
+    }
+    return img;
+}
+
+// Thin rays that taper toward their tips; `rays` of them, evenly turned.
+double Rays(double u, double v, int rays, double shortFactor, int size)
+{
+    double r = std::sqrt(u * u + v * v);
+    double angle = std::atan2(v, u);
+    double sum = 0;
+    for (int k = 0; k < rays; ++k) {
+        double a = PI * k / (rays / 2.0);
+        double along = r * std::cos(angle - a);
+        double across = std::fabs(r * std::sin(angle - a));
+        if (along <= 0) {
+            continue;
+        }
+        double reach = (k % 2 == 1 && rays == 8) ? shortFactor : 1.0;
+        double strength = reach < 1 ? 0.9 : 1.0;
+        double t = along / reach;
+        if (t >= 1) {
+            continue;
+        }
+        double width = (size < 100 ? 0.06 : 0.035) * (1 - t) + 0.006;
+        sum += std::exp(-(across / width) * (across / width)) * std::pow(1 - t, 1.6) * strength;
+    }
+    return sum;
+}
+
+Image Flare(int size, int rays)
+{
+    Image img(size, size);
+    const Rgba halo{1.0, 0.85, 0.65, 0}, core{1, 1, 1, 0};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double u, v;
+            Coord(img, x, y, u, v);
+            double r = std::sqrt(u * u + v * v);
+            double centre = std::exp(-(r / 0.1) * (r / 0.1));
+            double glow = 0.45 * std::exp(-(r / 0.3) * (r / 0.3));
+            double ray = Rays(u, v, rays, 0.65, size);
+            img.At(x, y) = Shade(halo, core, centre + ray * 0.8, (centre + glow + ray) * RimFade(r, 0.8));
+        }
+    }
+    return img;
+}
+
+// A teardrop flame, round at the bottom, licking upward.
+Image Candle(int size)
+{
+    Image img(size, size);
+    const Rgba edge{0.85, 0.22, 0.04, 0}, body{1.0, 0.58, 0.12, 0}, core{1.0, 0.97, 0.7, 0};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double u, v;
+            Coord(img, x, y, u, v);
+            double rise = Clamp((v + 0.3) / 1.15, 0.0, 1.0);
+            double sway = 0.12 * rise * (Fractal(v * 3.0 + 1.7, 0.3, 3, 0xCA7) * 2 - 1);
+            double du = u - sway;
+            double width = v < -0.3 ? std::sqrt(std::fmax(0.0, 0.2025 - (v + 0.3) * (v + 0.3)))
+                                    : 0.45 * std::pow(1 - rise, 0.75);
+            double inside = width > 0 ? 1 - std::fabs(du) / width : 0;
+            double flame = Smoothstep(0.0, 0.6, inside);
+            double heat = Clamp(inside * (1 - 0.7 * rise), 0.0, 1.0);
+            Rgba c = heat < 0.5 ? Mix(edge, body, heat * 2) : Mix(body, core, (heat - 0.5) * 2);
+            double r = std::sqrt(u * u + (v + 0.2) * (v + 0.2));
+            double glow = 0.3 * std::exp(-(r / 0.45) * (r / 0.45));
+            c.a = Clamp(flame + glow, 0.0, 1.0) * RimFade(std::sqrt(u * u + v * v), 0.75);
+            img.At(x, y) = c;
+        }
+    }
+    return img;
+}
+
+// A billowing explosion cloud: overlapping puffs, each lit from above so the
+// billows show, hot and bright toward the middle.
+Image Cloud(int size)
+{
+    Image img(size, size);
+    Rng rng(0x2E2);
+    struct Puff {
+        double u, v, r;
+    };
+    std::vector<Puff> puffs{{0, 0, 0.4}};
+    for (int k = 0; k < 16; ++k) {
+        double a = rng.Range(0, 2 * PI), d = rng.Range(0.1, 0.42);
+        puffs.push_back({std::cos(a) * d, std::sin(a) * d, rng.Range(0.2, 0.34) * (1.25 - d)});
+    }
+    const Rgba edge{0.45, 0.2, 0.08, 0}, body{1.0, 0.6, 0.22, 0}, core{1.0, 0.97, 0.82, 0};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double u, v;
+            Coord(img, x, y, u, v);
+            double density = 0, light = 0;
+            for (const Puff& p : puffs) {
+                double du = (u - p.u) / p.r, dv = (v - p.v) / p.r;
+                double d2 = du * du + dv * dv;
+                if (d2 >= 1) {
+                    continue;
+                }
+                double cover = (1 - d2) * (1 - d2);
+                density += cover;
+                // Upper-left of each puff catches the light.
+                light += cover * (0.55 + 0.45 * (dv * 0.7 - du * 0.7));
+            }
+            double grain = Fractal(u * 4 + 9.1, v * 4 + 4.3, 4, 0xC10);
+            double r = std::sqrt(u * u + v * v);
+            double shade = density > 0 ? light / density : 0;
+            double heat = Clamp((1.15 - 1.3 * r) * (0.55 + 0.6 * shade) + 0.3 * (grain - 0.5), 0.0, 1.0);
+            Rgba c = heat < 0.5 ? Mix(edge, body, heat * 2) : Mix(body, core, (heat - 0.5) * 2);
+            c.a = Smoothstep(0.05, 0.6, density * (0.7 + 0.6 * grain)) * RimFade(r, 0.7);
+            img.At(x, y) = c;
+        }
+    }
+    return img;
+}
+
+// A dark soft puff: smoke, dust and the ship's ground shadow.
+Image Smoke(int size)
+{
+    Image img(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double u, v;
+            Coord(img, x, y, u, v);
+            double r = std::sqrt(u * u + v * v);
+            double grain = Fractal(u * 2.5 + 3.3, v * 2.5 + 7.7, 4, 0x5A0);
+            double body = std::pow(1 - Smoothstep(0.0, 0.92, r), 1.4);
+            double grey = 0.06 + 0.1 * grain;
+            img.At(x, y) = {grey, grey * 0.95, grey * 0.9, Clamp(0.9 * body * (0.7 + 0.5 * grain), 0.0, 1.0)};
+        }
+    }
+    return img;
+}
+
+// 5 x 7 glyphs of the logo's letters, a row a string.
+const char* Glyph(char c)
+{
+    switch (c) {
+    case 'O': return ".###.#...##...##...##...##...#.###.";
+    case 'R': return "####.#...##...#####.#.#..#..#.#...#";
+    case 'B': return "####.#...##...#####.#...##...#####.";
+    case 'I': return "#####..#....#....#....#....#..#####";
+    case 'A': return ".###.#...##...#######...##...##...#";
+    case 'N': return "#...###..##.#.##..###...##...##...#";
+    case 'T': return "#####..#....#....#....#....#....#..";
+    case '3': return "####.....#....#.###.....#....#####.";
+    case 'D': return "####.#...##...##...##...##...#####.";
+    default: return nullptr;
+    }
+}
+
+// Coverage of the lit glyph cells at a point in logo pixels.
+double TextCoverage(const char* text, double px, double py, double left, double top, double cell)
+{
+    double col = (px - left) / cell, row = (py - top) / cell;
+    int glyph = static_cast<int>(std::floor(col / 6));
+    int gx = static_cast<int>(std::floor(col)) - glyph * 6, gy = static_cast<int>(std::floor(row));
+    if (glyph < 0 || glyph >= static_cast<int>(std::char_traits<char>::length(text)) || gx >= 5 || gy < 0 ||
+        gy >= 7) {
+        return 0;
+    }
+    const char* bits = Glyph(text[glyph]);
+    return bits && bits[gy * 5 + gx] == '#' ? 1 : 0;
+}
+
+// "ORBIANT 3D" beside a small ringed planet, light over a dark outline.
+Image Logo()
+{
+    const int w = 160, h = 16, ss = 4;
+    const char* text = "ORBIANT 3D";
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            double fill = 0, outline = 0;
+            for (int sy = 0; sy < ss; ++sy) {
+                for (int sx = 0; sx < ss; ++sx) {
+                    double px = x + (sx + 0.5) / ss, py = y + (sy + 0.5) / ss;
+                    double letter = TextCoverage(text, px, py, 24, 1, 2);
+                    double near = 0;
+                    for (int k = 0; k < 8 && near == 0; ++k) {
+                        double a = PI * k / 4;
+                        near = TextCoverage(text, px + std::cos(a), py + std::sin(a), 24, 1, 2);
+                    }
+                    double du = px - 11, dv = py - 8;
+                    double planet = du * du + dv * dv < 20 ? 1 : 0;
+                    // The ring passes behind the planet above its middle.
+                    bool onRing = std::fabs(std::sqrt(du * du / 4 + dv * dv * 2.2) - 4.2) < 0.5;
+                    double ring = onRing && (dv > 0.3 || planet == 0) ? 1 : 0;
+                    fill += std::fmax(letter, std::fmax(planet, ring));
+                    outline += near;
+                }
+            }
+            fill /= ss * ss;
+            outline /= ss * ss;
+            double t = (y - 1) / 14.0;
+            Rgba light{Lerp(0.92, 1.0, t), Lerp(0.95, 0.62, t), Lerp(1.0, 0.25, t), 0};
+            Rgba c = Mix(Rgba{0.08, 0.06, 0.05, 0}, light, fill);
+            c.a = Clamp(fill + 0.6 * outline, 0.0, 1.0);
+            img.At(x, y) = c;
+        }
+    }
+    return img;
+}
+
+void Save(const std::string& root, const char* name, const Image& img)
+{
+    WriteFile(root + "/tga/" + name, EncodeTga(img));
+}
+
+} // namespace
+
+void WriteEffects(const std::string& root)
+{
+    Save(root, "effects/dotblue.tga", Glow(64, {0.5, 0.68, 1.0, 0}, {1, 1, 1, 0}));
+    Save(root, "effects/dotorang.tga", Glow(64, {1.0, 0.55, 0.15, 0}, {1.0, 0.95, 0.8, 0}));
+    Save(root, "effects/candle.tga", Candle(128));
+    Save(root, "effects/flare4.tga", Flare(128, 4));
+    Save(root, "effects/flare8.tga", Flare(64, 8));
+    Save(root, "effects/new2.tga", Cloud(128));
+    Save(root, "effects/shadow1.tga", Smoke(128));
+    Save(root, "gmark.tga", Logo());
+}
+
+} // namespace gen

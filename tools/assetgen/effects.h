@@ -1,0 +1,10 @@
+// Effect sprites and the corner logo.
+#pragma once
+
+#include <string>
+
+namespace gen {
+
+void WriteEffects(const std::string& root);
+
+} // namespace gen

@@ -1,0 +1,13 @@
+// The forty sound effects under snd/.
+#pragma once
+
+#include <string>
+
+#include "synth.h"
+
+namespace gen {
+
+Buffer RobotVoice();
+void WriteSounds(const std::string& root);
+
+} // namespace gen

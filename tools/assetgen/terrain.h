@@ -1,0 +1,10 @@
+// The terrain mesh and its textures under x/hood/.
+#pragma once
+
+#include <string>
+
+namespace gen {
+
+void WriteTerrain(const std::string& root);
+
+} // namespace gen
