@@ -172,6 +172,8 @@ class WorldFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The silent driver still loads and plays, so sounds can be checked.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         EnterAssetFolder();
         ResetGameState();
         game = std::make_unique<GAME>();
