@@ -300,6 +300,32 @@ TEST_F(ShipTest, FlameTrailsBehindTheTail)
     }
 }
 
+TEST_F(ShipTest, SoftLandingGroundsTheShipAndLiftingOffClearsIt)
+{
+    GiveShipABox();
+    PlaceShip(-5000, GROUND_Y + 30);
+    SetVelocity(g_Player, {0, -20, 0});
+    ASSERT_TRUE(StepUntil([] { return g_Player->flags & OBJ_GROUNDED; }, 120));
+    Step(30);
+    EXPECT_TRUE(g_Player->IsActive());
+    EXPECT_NEAR(g_Player->position.y, GROUND_Y + 20, 1);
+    HoldMouse(RIGHT);
+    ASSERT_TRUE(StepUntil([] { return !(g_Player->flags & OBJ_GROUNDED); }, 120));
+    EXPECT_TRUE(g_Player->IsActive());
+    EXPECT_GT(g_Player->position.y, GROUND_Y + 20);
+}
+
+TEST_F(ShipTest, FallingWreckExplodesWhereItMeetsTheGround)
+{
+    GiveShipABox();
+    PlaceShip(-5000, GROUND_Y + 200);
+    game->DestroyPlayer(nullptr);
+    SetVelocity(g_Player, {0, -150, 0});
+    ASSERT_TRUE(StepUntil([] { return !g_Player->IsVisible(); }, 120));
+    EXPECT_EQ(game->Count("ExplodeWreck"), 1);
+    EXPECT_NEAR(g_Player->position.y, GROUND_Y + 20, 10);
+}
+
 TEST_F(ShipTest, DestroyedShipBecomesAWreckThatKeepsFlying)
 {
     SetVelocity(g_Player, {0, -200, 0});

@@ -280,6 +280,16 @@ protected:
         return {float(f[0]), float(f[1]), float(f[2])};
     }
 
+    // A ship-sized box in place of whatever the mesh gave, so that touching
+    // the ground goes through the real collision pass.
+    static void GiveShipABox()
+    {
+        g_Player->boundsMin = {-20, -20, -5};
+        g_Player->boundsMax = {20, 20, 5};
+        g_Player->CreateBody(SHAPE_BOX, 250, true, false);
+        g_Player->SetCollisionBits(2, 0xFFFFFFC5);
+    }
+
     static void PlaceShip(float x, float y)
     {
         g_Player->SetPosition(x, y, PLAY_PLANE_Z);
@@ -297,5 +307,14 @@ protected:
             g_Physics->StepWorld(STEP_SECONDS);
             EndTouchPass();
         }
+    }
+
+    // Steps until the condition holds, at most `limit` steps; whether it did.
+    template <class CONDITION>
+    bool StepUntil(CONDITION done, int limit)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            Step();
+        return done();
     }
 };
