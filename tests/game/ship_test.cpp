@@ -192,15 +192,24 @@ TEST_F(ShipTest, AlternateFireDropsABombOnlyWithStockAndNoneInFlight)
     }
 }
 
-TEST_F(ShipTest, StaticGunIsOffWithoutTheTriggerOrTheFuel)
+TEST_F(ShipTest, StaticGunFiresWhileHeldWithFuelAbove25)
 {
-    g_Weapon = 2;
-    g_StaticBeam->Show();
-    HoldMouse(MIDDLE);
-    g_Fuel = 25;
-    game->UpdatePlayer(STEP_SECONDS);
-    EXPECT_FALSE(g_StaticBeam->IsVisible());
-    EXPECT_EQ(game->Count("StopStaticGunSound"), 1);
+    struct {
+        float fuel;
+        bool held, fires;
+    } cases[] = {{50, true, true}, {25, true, false}, {50, false, false}};
+    for (auto c : cases) {
+        game->calls.clear();
+        g_Weapon = 2;
+        g_Fuel = c.fuel;
+        g_Input->mouseButtons = g_Input->previousMouseButtons = c.held ? MIDDLE : 0;
+        g_StaticBeam->Show();
+        game->UpdatePlayer(STEP_SECONDS);
+        SCOPED_TRACE(std::to_string(c.fuel) + (c.held ? " held" : " released"));
+        EXPECT_EQ(g_StaticBeam->IsVisible(), c.fires);
+        EXPECT_EQ(game->Count("StopStaticGunSound"), c.fires ? 0 : 1);
+        EXPECT_EQ(g_Fuel < c.fuel, c.fires);
+    }
 }
 
 TEST_F(ShipTest, SpaceTogglesTheTractorBeam)
