@@ -105,6 +105,39 @@ TEST_F(ShipTest, ThrustBurnsTheLastFuelThenStops)
     EXPECT_EQ(g_FlameSprites[0]->alpha, 0);
 }
 
+TEST_F(ShipTest, ThrustFollowsTheShipsTilt)
+{
+    g_Player->SetRotation(0, 0, 30);
+    HoldMouse(RIGHT);
+    game->UpdatePlayer(STEP_SECONDS);
+    VECTOR force = Force(g_Player);
+    float full = STEP_SECONDS * 5000000;
+    EXPECT_NEAR(force.x, -0.5f * full, 1);
+    EXPECT_NEAR(force.y, 0.8660254f * full, 1);
+}
+
+// Pitch and yaw are pushed back towards zero while flying, never on the ground.
+TEST_F(ShipTest, UprightTorqueKeepsTheShipFlatInThePlane)
+{
+    struct {
+        VECTOR angles;
+        bool grounded;
+        VECTOR torque;
+    } cases[] = {{{10, 0, 0}, false, {-10 * STEP_SECONDS * 1000000, 0, 0}},
+                 {{0, -20, 0}, false, {0, 20 * STEP_SECONDS * 1000000, 0}},
+                 {{10, 0, 0}, true, {}}};
+    for (auto c : cases) {
+        dBodySetTorque(g_Player->body, 0, 0, 0);
+        g_Player->flags = c.grounded ? g_Player->flags | OBJ_GROUNDED : g_Player->flags & ~OBJ_GROUNDED;
+        g_Player->SetRotationVector(c.angles);
+        game->UpdatePlayer(STEP_SECONDS);
+        const dReal* t = dBodyGetTorque(g_Player->body);
+        EXPECT_NEAR(t[0], c.torque.x, 20) << c.angles.x << " " << c.angles.y;
+        EXPECT_NEAR(t[1], c.torque.y, 20) << c.angles.x << " " << c.angles.y;
+        EXPECT_EQ(t[2], 0);
+    }
+}
+
 TEST_F(ShipTest, DragSlowsSidewaysMotionOnly)
 {
     SetVelocity(g_Player, {100, -40, 0});
