@@ -1,5 +1,7 @@
 #include "platform/window_sdl.h"
 
+#include "platform/gfx_gl.h"
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -197,7 +199,15 @@ const char* PlatformError() { return SDL_GetError(); }
 
 WINDOW* CreatePlatformWindow(const char* title)
 {
-    SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768,
+    PrepareGlWindow();
+    // Made at the desktop's size, the window covers the screen even where no
+    // window manager turns it full screen (a bare X server).
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+        desktop.w = 1024;
+        desktop.h = 768;
+    }
+    SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop.w, desktop.h,
                                        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!sdl)
         return nullptr;

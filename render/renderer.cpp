@@ -1,11 +1,27 @@
 #include "render/renderer.h"
 
+#include "app/application.h"
+#include "platform/window.h"
 #include "render/text.h"
-
-// The device itself arrives with the graphics layer; until then the renderer
-// keeps its camera and counters and draws nothing.
+#include "scene/passes.h"
 
 CRENDERER* g_Renderer = nullptr;
+
+uint32_t ChooseFullscreenFormat(const std::vector<DISPLAYMODE>& modes, int32_t width, int32_t height)
+{
+    uint32_t chosen = DISPLAY_FORMAT_UNKNOWN;
+    for (const DISPLAYMODE& mode : modes) {
+        if (mode.width != width || mode.height != height)
+            continue;
+        if (mode.format == DISPLAY_FORMAT_A8R8G8B8)
+            chosen = DISPLAY_FORMAT_A8R8G8B8;
+        else if (mode.format == DISPLAY_FORMAT_X8R8G8B8 && chosen != DISPLAY_FORMAT_A8R8G8B8)
+            chosen = DISPLAY_FORMAT_X8R8G8B8;
+        else if (mode.format == DISPLAY_FORMAT_R5G6B5 && chosen == DISPLAY_FORMAT_UNKNOWN)
+            chosen = DISPLAY_FORMAT_R5G6B5;
+    }
+    return chosen;
+}
 
 CRENDERER::CRENDERER()
 {
@@ -13,39 +29,148 @@ CRENDERER::CRENDERER()
     CreateD3D();
 }
 
-CRENDERER::~CRENDERER() { g_Renderer = nullptr; }
-void CRENDERER::CreateD3D() {}
-void CRENDERER::ReleaseDevice() {}
-uint32_t CRENDERER::FindFullscreenFormat(int32_t, int32_t) { return 0; }
-void CRENDERER::CreateDevice(int32_t width, int32_t height, bool)
+CRENDERER::~CRENDERER()
 {
-    screenWidth = width;
-    screenHeight = height;
+    ReleaseTextures();
+    ReleaseFont();
+    ReleaseDevice();
+    if (g_Renderer == this)
+        g_Renderer = nullptr;
 }
-void CRENDERER::SetDefaultStates() {}
-void CRENDERER::CreateFont(const char*, int32_t, int32_t, int32_t) {}
-void CRENDERER::ReleaseFont() {}
-void CRENDERER::DrawTexts() {}
-void CRENDERER::ReleaseTextures() {}
-TEXTURE* CRENDERER::FindTexture(const char*) { return nullptr; }
-TEXTURE* CRENDERER::LoadTexture(const char*) { return nullptr; }
-int32_t CRENDERER::GetTextureSize(TEXTURE*, int32_t&, int32_t&) { return -1; }
-void CRENDERER::SetTextureStage(int32_t, TEXTURE*) {}
-void CRENDERER::SetAlphaBlend(bool) {}
-void CRENDERER::SetCulling(bool) {}
-void CRENDERER::SetFogEnable(bool) {}
-void CRENDERER::SetLighting(bool) {}
-void CRENDERER::SetNormalizeNormals(bool) {}
-void CRENDERER::SetSpecular(bool) {}
-void CRENDERER::SetStencil(bool) {}
-void CRENDERER::SetZEnable(bool) {}
-void CRENDERER::SetZWrite(bool) {}
-void CRENDERER::SetPerspective(float, float, float, float) {}
-void CRENDERER::ApplyProjection() {}
-void CRENDERER::SetFog(bool, float, float, float, float, float, float) {}
-void CRENDERER::SetCameraOrientation(VECTOR position, QUATERNION) { cameraPosition = position; }
-void CRENDERER::SetCameraAngles(VECTOR position, VECTOR) { cameraPosition = position; }
-void CRENDERER::SetCameraLookAt(VECTOR eye, VECTOR, VECTOR) { cameraPosition = eye; }
-void CRENDERER::UpdateCameraVectors() {}
-void CRENDERER::ApplyView() {}
-void CRENDERER::DrawFrame() {}
+
+// OpenGL has no adapter object to open ahead of the device: the display's
+// modes are read when asked for and the context comes with the device.
+void CRENDERER::CreateD3D() {}
+
+void CRENDERER::ReleaseDevice()
+{
+    // Textures and the font belong to the device and cannot outlive it.
+    ReleaseTextures();
+    ReleaseFont();
+    device.reset();
+}
+
+uint32_t CRENDERER::FindFullscreenFormat(int32_t width, int32_t height)
+{
+    return ChooseFullscreenFormat(GetDisplayModes(), width, height);
+}
+
+void CRENDERER::CreateDevice(int32_t width, int32_t height, bool windowed)
+{
+    // The device draws on the desktop-sized window and scales the back
+    // buffer onto it, so a mode of exactly this size need not exist; the
+    // format is only what such a mode would offer.
+    uint32_t format = windowed ? GetCurrentDisplayMode().format : FindFullscreenFormat(width, height);
+    Log("CreateDevice: %ldx%ld, format %lu", long(width), long(height), static_cast<unsigned long>(format));
+    screenHeight = height;
+    screenWidth = width;
+    device = CreateGfxDevice(g_hWnd, width, height);
+    if (!device) {
+        ShowPlatformMessageBox(WINDOW_TITLE, "OpenGL 3.3 is required");
+        g_ExitCode = 1;
+        g_Running = false;
+        return;
+    }
+    SetPerspective(60, float(width) / float(height), 1.0f, 50000.0f);
+    ApplyProjection();
+    SetCameraAngles({0, 0, 0}, {0, 0, 0});
+    ApplyView();
+    SetDefaultStates();
+}
+
+void CRENDERER::SetDefaultStates()
+{
+    if (!device)
+        return;
+    GFXDEVICE& d = *device;
+    d.SetRenderState(STATE_ALPHABLENDENABLE, 0);
+    alphaBlendState = false;
+    d.SetRenderState(STATE_CULLMODE, CULL_CCW);
+    cullingState = true;
+    d.SetRenderState(STATE_FOGENABLE, 0);
+    fogState = false;
+    d.SetRenderState(STATE_LIGHTING, 1);
+    lightingState = true;
+    d.SetRenderState(STATE_NORMALIZENORMALS, 0);
+    normalizeNormalsState = false;
+    d.SetRenderState(STATE_SPECULARENABLE, 1);
+    specularState = true;
+    d.SetRenderState(STATE_STENCILENABLE, 0);
+    stencilState = false;
+    d.SetRenderState(STATE_ZENABLE, 1);
+    zEnableState = true;
+    d.SetRenderState(STATE_ZWRITEENABLE, 1);
+    zWriteState = true;
+    d.SetRenderState(STATE_CULLMODE, CULL_CCW);
+    d.SetRenderState(STATE_FILLMODE, FILL_SOLID);
+    d.SetRenderState(STATE_SRCBLEND, BLEND_SRCALPHA);
+    d.SetRenderState(STATE_DESTBLEND, BLEND_INVSRCALPHA);
+    d.SetTextureStageState(0, STAGE_COLOROP, STAGEOP_MODULATE);
+    d.SetTextureStageState(0, STAGE_COLORARG1, STAGEARG_TEXTURE);
+    d.SetTextureStageState(0, STAGE_COLORARG2, STAGEARG_CURRENT);
+    d.SetTextureStageState(0, STAGE_ALPHAOP, STAGEOP_MODULATE);
+    d.SetTextureStageState(0, STAGE_MAGFILTER, FILTER_LINEAR);
+    d.SetTextureStageState(0, STAGE_MINFILTER, FILTER_LINEAR);
+    d.SetTextureStageState(1, STAGE_COLOROP, STAGEOP_DISABLE);
+    d.SetTextureStageState(1, STAGE_ALPHAOP, STAGEOP_DISABLE);
+    d.SetTextureStageState(1, STAGE_MAGFILTER, FILTER_LINEAR);
+    d.SetTextureStageState(1, STAGE_MINFILTER, FILTER_LINEAR);
+}
+
+void CRENDERER::SetCachedState(bool& cached, bool on, GFX_RENDERSTATE state, uint32_t value)
+{
+    if (!device || cached == on)
+        return;
+    device->SetRenderState(state, value);
+    cached = on;
+}
+
+void CRENDERER::SetAlphaBlend(bool on) { SetCachedState(alphaBlendState, on, STATE_ALPHABLENDENABLE, on); }
+void CRENDERER::SetCulling(bool on) { SetCachedState(cullingState, on, STATE_CULLMODE, on ? CULL_CCW : CULL_NONE); }
+void CRENDERER::SetFogEnable(bool on) { SetCachedState(fogState, on, STATE_FOGENABLE, on); }
+void CRENDERER::SetLighting(bool on) { SetCachedState(lightingState, on, STATE_LIGHTING, on); }
+void CRENDERER::SetNormalizeNormals(bool on)
+{
+    SetCachedState(normalizeNormalsState, on, STATE_NORMALIZENORMALS, on);
+}
+void CRENDERER::SetSpecular(bool on) { SetCachedState(specularState, on, STATE_SPECULARENABLE, on); }
+void CRENDERER::SetStencil(bool on) { SetCachedState(stencilState, on, STATE_STENCILENABLE, on); }
+void CRENDERER::SetZEnable(bool on) { SetCachedState(zEnableState, on, STATE_ZENABLE, on); }
+void CRENDERER::SetZWrite(bool on) { SetCachedState(zWriteState, on, STATE_ZWRITEENABLE, on); }
+
+void CRENDERER::SetPerspective(float fovDegrees, float aspect, float zNear, float zFar)
+{
+    projection = MatrixPerspectiveFovLH(fovDegrees * DEG_TO_RAD, aspect, zNear, zFar);
+}
+
+void CRENDERER::ApplyProjection()
+{
+    if (device)
+        device->SetTransform(TRANSFORM_PROJECTION, projection);
+}
+
+void CRENDERER::SetFog(bool enable, float start, float end, float r, float g, float b, float a)
+{
+    SetFogEnable(enable);
+    if (!enable || !device)
+        return;
+    device->SetRenderState(STATE_FOGSTART, FloatBits(start));
+    device->SetRenderState(STATE_FOGEND, FloatBits(end));
+    device->SetRenderState(STATE_FOGTABLEMODE, FOG_LINEAR);
+    device->SetRenderState(STATE_FOGCOLOR, PackColour(r, g, b, a));
+}
+
+void CRENDERER::DrawFrame()
+{
+    if (!device || !device->BeginScene())
+        return;
+    device->Clear(clearColour, 1.0f, 0);
+    objectsDrawn = 0;
+    primitivesDrawn = 0;
+    LightPass();
+    DrawPass();
+    SpritePass();
+    DrawTexts();
+    device->EndScene();
+    device->Present();
+}

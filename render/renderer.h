@@ -2,9 +2,27 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "math/transform.h"
 #include "platform/gfx.h"
+
+constexpr int TEXTURE_NAME_LENGTH = 128;
+
+// One loaded texture, under the name it was asked for, upper-cased.
+struct TextureEntry {
+    char name[TEXTURE_NAME_LENGTH];
+    std::unique_ptr<TEXTURE> texture;
+};
+
+// Chooses the colour format of a full-screen mode of exactly that size:
+// A8R8G8B8 over X8R8G8B8 over R5G6B5, whatever order the modes come in;
+// DISPLAY_FORMAT_UNKNOWN when no mode has that size.
+uint32_t ChooseFullscreenFormat(const std::vector<DISPLAYMODE>& modes, int32_t width, int32_t height);
+
+// The font weight of a weight class: 0 light, 1 regular, others bold.
+int32_t FontWeight(int32_t weightClass);
 
 class CRENDERER {
 public:
@@ -13,6 +31,8 @@ public:
     virtual void CreateD3D();
     virtual void ReleaseDevice();
     virtual uint32_t FindFullscreenFormat(int32_t width, int32_t height);
+    // Without an OpenGL 3.3 device the game cannot run: the player is told,
+    // the exit code set and the loop ended; Device() stays null.
     virtual void CreateDevice(int32_t width, int32_t height, bool windowed);
     virtual void SetDefaultStates();
     virtual void CreateFont(const char* face, int32_t width, int32_t height, int32_t weightClass);
@@ -21,10 +41,12 @@ public:
     virtual void DrawText(int16_t x, int16_t y, float r, float g, float b, float a, const char* format, ...)
         __attribute__((format(printf, 8, 9)));
     virtual void ReleaseTextures();
-    virtual struct TEXTURE* FindTexture(const char* name);
-    virtual struct TEXTURE* LoadTexture(const char* name);
-    virtual int32_t GetTextureSize(struct TEXTURE* texture, int32_t& width, int32_t& height);
-    virtual void SetTextureStage(int32_t stage, struct TEXTURE* texture);
+    virtual TEXTURE* FindTexture(const char* name);
+    virtual TEXTURE* LoadTexture(const char* name);
+    // 0 and the top level's size on success; non-zero, outputs untouched,
+    // without a texture.
+    virtual int32_t GetTextureSize(TEXTURE* texture, int32_t& width, int32_t& height);
+    virtual void SetTextureStage(int32_t stage, TEXTURE* texture);
     virtual void SetAlphaBlend(bool on);
     virtual void SetCulling(bool on);
     virtual void SetFogEnable(bool on);
@@ -45,14 +67,28 @@ public:
     virtual void DrawFrame();
 
     bool HasDevice() const { return device != nullptr; }
-    // The device scene objects draw through; null before CreateDevice.
-    GFXDEVICE* Device() const { return device; }
-    int32_t TextureCount() const { return textureCount; }
+    // The device scene objects draw through; null before CreateDevice and
+    // when no device could be made, and then drawing code does nothing.
+    GFXDEVICE* Device() const { return device.get(); }
+    int32_t TextureCount() const { return int32_t(textures.size()); }
 
+    // The last values handed to the device, in this order.
+    bool alphaBlendState = false;
+    bool cullingState = false;
+    bool fogState = false;
+    bool lightingState = false;
+    bool normalizeNormalsState = false;
+    bool specularState = false;
+    bool stencilState = false;
+    bool zEnableState = false;
+    bool zWriteState = false;
     int32_t screenHeight = 0;
     int32_t screenWidth = 0;
+    int16_t fontHeight = 0;
+    int16_t fontWidth = 0;
     uint32_t objectsDrawn = 0;
     uint32_t primitivesDrawn = 0;
+    const uint32_t clearColour = 0xFF404040;
     VECTOR cameraForward{0, 0, 1};
     VECTOR cameraUp{0, 1, 0};
     VECTOR cameraPosition{0, 0, 0};
@@ -62,8 +98,11 @@ public:
     MATRIX camera;
 
 private:
-    GFXDEVICE* device = nullptr;
-    int32_t textureCount = 0;
+    // Sets one of the nine cached states when it differs from the cache.
+    void SetCachedState(bool& cached, bool on, GFX_RENDERSTATE state, uint32_t value);
+
+    std::unique_ptr<GFXDEVICE> device;
+    std::vector<TextureEntry> textures;
 };
 
 extern CRENDERER* g_Renderer;

@@ -1,7 +1,10 @@
-// The queue of screen texts drawn over each frame.
+// The queue of screen texts drawn over each frame, and the one screen font.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "platform/gfx.h"
 
 constexpr int16_t CENTRED = -1;
 constexpr int TEXT_QUEUE_SIZE = 100;
@@ -16,3 +19,5 @@ struct SCREENTEXT {
 
 extern SCREENTEXT g_TextQueue[TEXT_QUEUE_SIZE];
 extern int16_t g_TextCount;
+// Null when no font exists; the renderer creates and releases it.
+extern std::unique_ptr<GFXFONT> g_Font;

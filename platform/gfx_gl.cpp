@@ -1,0 +1,575 @@
+// The OpenGL 3.3 core device: states, transforms, lights, buffers, textures
+// and the frame.
+#include "platform/gfx_gl.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx_gl_device.h"
+#include "platform/window_sdl.h"
+
+namespace {
+
+GLenum BlendFactor(uint32_t blend)
+{
+    switch (blend) {
+    case BLEND_ZERO: return GL_ZERO;
+    case BLEND_ONE: return GL_ONE;
+    case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    default: return GL_SRC_ALPHA;
+    }
+}
+
+GLenum PolygonMode(uint32_t fill)
+{
+    switch (fill) {
+    case FILL_POINT: return GL_POINT;
+    case FILL_WIREFRAME: return GL_LINE;
+    default: return GL_FILL;
+    }
+}
+
+GLint Filter(uint32_t filter) { return filter == FILTER_POINT ? GL_NEAREST : GL_LINEAR; }
+
+void UnpackColour(uint32_t argb, float out[4])
+{
+    out[0] = float((argb >> 16) & 0xFF) / 255.0f;
+    out[1] = float((argb >> 8) & 0xFF) / 255.0f;
+    out[2] = float(argb & 0xFF) / 255.0f;
+    out[3] = float(argb >> 24) / 255.0f;
+}
+
+void Uniform(GLint location, const COLOUR& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+
+void Uniform(GLint location, const MATRIX& m) { glUniformMatrix4fv(location, 1, GL_FALSE, &m.m[0][0]); }
+
+bool HasClipControl() { return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"); }
+
+}  // namespace
+
+void PrepareGlWindow()
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
+std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t height,
+                                          const GLDEVICEOPTIONS& options)
+{
+    SDL_Window* sdl = SdlWindow(window);
+    if (!sdl || width <= 0 || height <= 0)
+        return nullptr;
+    PrepareGlWindow();
+    SDL_GLContext context = SDL_GL_CreateContext(sdl);
+    if (!context)
+        return nullptr;
+    if (epoxy_gl_version() < 33) {
+        SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    bool remapDepth = !(options.useClipControl && HasClipControl());
+    auto device = std::make_unique<GLDEVICE>(sdl, context, width, height, remapDepth);
+    if (!device->Initialise())
+        return nullptr;
+    return device;
+}
+
+VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t backBufferWidth, int32_t backBufferHeight)
+{
+    VIEWPORT v;
+    if (int64_t(drawableWidth) * backBufferHeight >= int64_t(drawableHeight) * backBufferWidth) {
+        v.height = drawableHeight;
+        v.width = int32_t(int64_t(drawableHeight) * backBufferWidth / backBufferHeight);
+    } else {
+        v.width = drawableWidth;
+        v.height = int32_t(int64_t(drawableWidth) * backBufferHeight / backBufferWidth);
+    }
+    v.x = (drawableWidth - v.width) / 2;
+    v.y = (drawableHeight - v.height) / 2;
+    return v;
+}
+
+GLTEXTURE::GLTEXTURE(GLDEVICE& device, GLuint name) : device(device), name(name) {}
+
+GLTEXTURE::~GLTEXTURE()
+{
+    device.Forget(this);
+    glDeleteTextures(1, &name);
+}
+
+GLVERTEXBUFFER::GLVERTEXBUFFER(GLDEVICE& device, VERTEXFORMAT format, uint32_t count)
+    : GFXVERTEXBUFFER(format, count), device(device)
+{
+    glGenVertexArrays(1, &array);
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(array);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size()), data.data(), GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), nullptr);
+    if (format == FORMAT_POSITION_NORMAL_UV) {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(24));
+    } else {
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(12));
+    }
+    glBindVertexArray(0);
+}
+
+GLVERTEXBUFFER::~GLVERTEXBUFFER()
+{
+    device.Forget(this);
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &array);
+}
+
+void GLVERTEXBUFFER::Upload()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size()), data.data(), GL_DYNAMIC_DRAW);
+}
+
+GLINDEXBUFFER::GLINDEXBUFFER(GLDEVICE& device, uint32_t count) : GFXINDEXBUFFER(count), device(device)
+{
+    glGenBuffers(1, &buffer);
+    Upload();
+}
+
+GLINDEXBUFFER::~GLINDEXBUFFER()
+{
+    device.Forget(this);
+    glDeleteBuffers(1, &buffer);
+}
+
+void GLINDEXBUFFER::Upload()
+{
+    largestIndex = data.empty() ? 0 : *std::max_element(data.begin(), data.end());
+    // The element binding belongs to the vertex array bound at the time;
+    // with none bound it stays out of every mesh's state.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(uint16_t)), data.data(), GL_DYNAMIC_DRAW);
+}
+
+GLDEVICE::GLDEVICE(SDL_Window* window, SDL_GLContext context, int32_t width, int32_t height, bool remapDepth)
+    : GFXDEVICE(width, height), window(window), context(context), remapDepth(remapDepth)
+{
+    // The pipeline's power-on values.
+    renderStates[STATE_CULLMODE] = CULL_CCW;
+    renderStates[STATE_LIGHTING] = 1;
+    renderStates[STATE_ZENABLE] = 1;
+    renderStates[STATE_ZWRITEENABLE] = 1;
+    renderStates[STATE_FILLMODE] = FILL_SOLID;
+    renderStates[STATE_SRCBLEND] = BLEND_ONE;
+    renderStates[STATE_DESTBLEND] = BLEND_ZERO;
+    renderStates[STATE_FOGEND] = FloatBits(1.0f);
+    stageStates[STAGE_COLOROP] = STAGEOP_MODULATE;
+    stageStates[STAGE_COLORARG1] = STAGEARG_TEXTURE;
+    stageStates[STAGE_COLORARG2] = STAGEARG_CURRENT;
+    stageStates[STAGE_ALPHAOP] = STAGEOP_SELECTARG1;
+    stageStates[STAGE_ALPHAARG1] = STAGEARG_TEXTURE;
+    stageStates[STAGE_ALPHAARG2] = STAGEARG_CURRENT;
+    stageStates[STAGE_MAGFILTER] = FILTER_POINT;
+    stageStates[STAGE_MINFILTER] = FILTER_POINT;
+}
+
+GLDEVICE::~GLDEVICE()
+{
+    glDeleteBuffers(1, &buffer2D);
+    glDeleteVertexArrays(1, &array2D);
+    glDeleteSamplers(1, &sampler);
+    glDeleteProgram(program3D.program);
+    glDeleteProgram(program2D.program);
+    SDL_GL_DeleteContext(context);
+}
+
+bool GLDEVICE::Initialise()
+{
+    if (!BuildProgram3D(program3D) || !BuildProgram2D(program2D))
+        return false;
+    if (!remapDepth)
+        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    glDepthFunc(GL_LEQUAL);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGenSamplers(1, &sampler);
+    glBindSampler(0, sampler);
+    glGenVertexArrays(1, &array2D);
+    glGenBuffers(1, &buffer2D);
+    glBindVertexArray(array2D);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer2D);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(VERTEX2D), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(VERTEX2D), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VERTEX2D), reinterpret_cast<void*>(16));
+    glBindVertexArray(0);
+    // Presents wait for the display's retrace, where the driver can.
+    SDL_GL_SetSwapInterval(1);
+    ApplyAllRenderStates();
+    ApplySampler();
+    UpdateViewport();
+    return true;
+}
+
+void GLDEVICE::ApplyRenderState(GFX_RENDERSTATE state)
+{
+    uint32_t value = renderStates[state];
+    switch (state) {
+    case STATE_ALPHABLENDENABLE: value ? glEnable(GL_BLEND) : glDisable(GL_BLEND); break;
+    case STATE_CULLMODE:
+        if (value == CULL_NONE) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            // Windings are as seen on screen; culling counter-clockwise
+            // faces keeps the clockwise ones as the front.
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(value == CULL_CCW ? GL_CW : GL_CCW);
+        }
+        break;
+    case STATE_STENCILENABLE: value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST); break;
+    case STATE_ZENABLE: value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); break;
+    case STATE_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
+    case STATE_FILLMODE: glPolygonMode(GL_FRONT_AND_BACK, PolygonMode(value)); break;
+    case STATE_SRCBLEND:
+    case STATE_DESTBLEND:
+        glBlendFunc(BlendFactor(renderStates[STATE_SRCBLEND]), BlendFactor(renderStates[STATE_DESTBLEND]));
+        break;
+    default: dirty |= DIRTY_SHADING; break;  // the rest live in the shader
+    }
+}
+
+void GLDEVICE::ApplyAllRenderStates()
+{
+    for (int state = 0; state < RENDERSTATE_COUNT; ++state)
+        ApplyRenderState(GFX_RENDERSTATE(state));
+}
+
+void GLDEVICE::ApplySampler()
+{
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, Filter(stageStates[STAGE_MAGFILTER]));
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, Filter(stageStates[STAGE_MINFILTER]));
+}
+
+void GLDEVICE::SetRenderState(GFX_RENDERSTATE state, uint32_t value)
+{
+    if (state < 0 || state >= RENDERSTATE_COUNT)
+        return;
+    renderStates[state] = value;
+    if (!In2D())
+        ApplyRenderState(state);
+}
+
+void GLDEVICE::SetTextureStageState(int32_t stage, GFX_STAGESTATE state, uint32_t value)
+{
+    // Only stage 0 exists; later stages are always disabled.
+    if (stage != 0 || state < 0 || state >= STAGESTATE_COUNT)
+        return;
+    stageStates[state] = value;
+    if (state == STAGE_MAGFILTER || state == STAGE_MINFILTER)
+        ApplySampler();
+    else
+        dirty |= DIRTY_SHADING;
+}
+
+void GLDEVICE::SetTransform(GFX_TRANSFORM which, const MATRIX& matrix)
+{
+    if (which < TRANSFORM_WORLD || which > TRANSFORM_PROJECTION)
+        return;
+    transforms[which] = matrix;
+    // The world matrix changes with every object; the camera once a frame.
+    dirty |= which == TRANSFORM_WORLD ? DIRTY_WORLD : DIRTY_CAMERA | DIRTY_WORLD;
+}
+
+void GLDEVICE::SetMaterial(const MaterialRecord& record)
+{
+    material = record;
+    dirty |= DIRTY_MATERIAL;
+}
+
+void GLDEVICE::SetLight(int32_t index, const LightRecord& light)
+{
+    if (index < 0 || index >= MAX_LIGHTS)
+        return;
+    lights[index] = light;
+    dirty |= DIRTY_LIGHTS;
+}
+
+void GLDEVICE::LightEnable(int32_t index, bool enable)
+{
+    if (index < 0 || index >= MAX_LIGHTS)
+        return;
+    lightEnabled[index] = enable;
+    dirty |= DIRTY_LIGHTS;
+}
+
+void GLDEVICE::SetTexture(int32_t stage, TEXTURE* newTexture)
+{
+    if (stage != 0)
+        return;
+    texture = static_cast<GLTEXTURE*>(newTexture);
+    dirty |= DIRTY_TEXTURE;
+}
+
+std::unique_ptr<TEXTURE> GLDEVICE::CreateTexture(const GFXIMAGE& image)
+{
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < size_t(image.width) * size_t(image.height) * 4)
+        return nullptr;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
+    // One level: stage 0's sampler filters it in 3D, these in 2D.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glActiveTexture(GL_TEXTURE0);
+    auto made = std::make_unique<GLTEXTURE>(*this, name);
+    made->width = image.width;
+    made->height = image.height;
+    return made;
+}
+
+std::unique_ptr<GFXVERTEXBUFFER> GLDEVICE::CreateVertexBuffer(VERTEXFORMAT format, uint32_t count)
+{
+    if (count == 0)
+        return nullptr;
+    return std::make_unique<GLVERTEXBUFFER>(*this, format, count);
+}
+
+std::unique_ptr<GFXINDEXBUFFER> GLDEVICE::CreateIndexBuffer(uint32_t count)
+{
+    if (count == 0)
+        return nullptr;
+    return std::make_unique<GLINDEXBUFFER>(*this, count);
+}
+
+std::unique_ptr<GFXSPRITE> GLDEVICE::CreateSprite() { return std::make_unique<GLSPRITE>(*this); }
+
+std::unique_ptr<GFXFONT> GLDEVICE::CreateFont(const char* face, int32_t, int32_t height, int32_t weight)
+{
+    auto font = std::make_unique<GLFONT>(*this, face, height, weight);
+    if (!font->Rasterise())
+        return nullptr;
+    return font;
+}
+
+void GLDEVICE::SetStreamSource(GFXVERTEXBUFFER* buffer)
+{
+    stream = static_cast<GLVERTEXBUFFER*>(buffer);
+}
+
+void GLDEVICE::SetIndices(GFXINDEXBUFFER* buffer) { indices = static_cast<GLINDEXBUFFER*>(buffer); }
+
+void GLDEVICE::Forget(const void* object)
+{
+    if (object == texture) {
+        texture = nullptr;
+        dirty |= DIRTY_TEXTURE;
+    }
+    if (object == stream)
+        stream = nullptr;
+    if (object == indices)
+        indices = nullptr;
+}
+
+void GLDEVICE::UploadWorld()
+{
+    Uniform(program3D.world, transforms[TRANSFORM_WORLD]);
+    Uniform(program3D.worldViewProjection, MatrixMultiply(transforms[TRANSFORM_WORLD], viewProjection));
+}
+
+void GLDEVICE::UploadCamera()
+{
+    const MATRIX& view = transforms[TRANSFORM_VIEW];
+    viewProjection = MatrixMultiply(view, transforms[TRANSFORM_PROJECTION]);
+    // Eye-space depth of a world point, for the fog.
+    glUniform4f(program3D.viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
+    // The eye in world space, for the specular highlight's half vector.
+    MATRIX camera = MatrixInverse(view);
+    glUniform3f(program3D.eyePosition, camera.m[3][0], camera.m[3][1], camera.m[3][2]);
+}
+
+void GLDEVICE::UploadMaterial()
+{
+    Uniform(program3D.materialDiffuse, material.diffuse);
+    Uniform(program3D.materialAmbient, material.ambient);
+    Uniform(program3D.materialSpecular, material.specular);
+    Uniform(program3D.materialEmissive, material.emissive);
+    glUniform1f(program3D.materialPower, material.power);
+}
+
+void GLDEVICE::UploadLights()
+{
+    float direction[MAX_LIGHTS][3], diffuse[MAX_LIGHTS][3], specular[MAX_LIGHTS][3], ambient[MAX_LIGHTS][3];
+    GLint count = 0;
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        const LightRecord& l = lights[i];
+        if (!lightEnabled[i] || l.type != LIGHT_DIRECTIONAL)
+            continue;
+        const float values[4][3] = {{l.direction.x, l.direction.y, l.direction.z},
+                                    {l.diffuse.r, l.diffuse.g, l.diffuse.b},
+                                    {l.specular.r, l.specular.g, l.specular.b},
+                                    {l.ambient.r, l.ambient.g, l.ambient.b}};
+        std::memcpy(direction[count], values[0], sizeof direction[count]);
+        std::memcpy(diffuse[count], values[1], sizeof diffuse[count]);
+        std::memcpy(specular[count], values[2], sizeof specular[count]);
+        std::memcpy(ambient[count], values[3], sizeof ambient[count]);
+        ++count;
+    }
+    glUniform1i(program3D.lightCount, count);
+    if (count == 0)
+        return;
+    glUniform3fv(program3D.lightDirection, count, &direction[0][0]);
+    glUniform3fv(program3D.lightDiffuse, count, &diffuse[0][0]);
+    glUniform3fv(program3D.lightSpecular, count, &specular[0][0]);
+    glUniform3fv(program3D.lightAmbient, count, &ambient[0][0]);
+}
+
+void GLDEVICE::UploadShading()
+{
+    const PROGRAM3D& p = program3D;
+    glUniform1i(p.remapDepth, remapDepth);
+    glUniform1i(p.lighting, renderStates[STATE_LIGHTING] != 0);
+    glUniform1i(p.normalizeNormals, renderStates[STATE_NORMALIZENORMALS] != 0);
+    glUniform1i(p.specularEnable, renderStates[STATE_SPECULARENABLE] != 0);
+    glUniform1i(p.colourOp, GLint(stageStates[STAGE_COLOROP]));
+    glUniform1i(p.colourArg1, GLint(stageStates[STAGE_COLORARG1]));
+    glUniform1i(p.colourArg2, GLint(stageStates[STAGE_COLORARG2]));
+    glUniform1i(p.alphaOp, GLint(stageStates[STAGE_ALPHAOP]));
+    glUniform1i(p.alphaArg1, GLint(stageStates[STAGE_ALPHAARG1]));
+    glUniform1i(p.alphaArg2, GLint(stageStates[STAGE_ALPHAARG2]));
+    glUniform1i(p.fogEnable, renderStates[STATE_FOGENABLE] && renderStates[STATE_FOGTABLEMODE] == FOG_LINEAR);
+    float start = std::bit_cast<float>(renderStates[STATE_FOGSTART]);
+    float end = std::bit_cast<float>(renderStates[STATE_FOGEND]);
+    glUniform1f(p.fogEnd, end);
+    // Fog that starts where it ends is a wall at that depth.
+    glUniform1f(p.fogRange, std::max(end - start, 1e-6f));
+    float fog[4];
+    UnpackColour(renderStates[STATE_FOGCOLOR], fog);
+    glUniform3f(p.fogColour, fog[0], fog[1], fog[2]);
+}
+
+bool GLDEVICE::Prepare3DDraw()
+{
+    if (!stream || In2D())
+        return false;
+    if (!program3DInUse) {
+        glUseProgram(program3D.program);
+        program3DInUse = true;
+    }
+    if (dirty & DIRTY_CAMERA)
+        UploadCamera();
+    if (dirty & DIRTY_WORLD)
+        UploadWorld();
+    if (dirty & DIRTY_MATERIAL)
+        UploadMaterial();
+    if (dirty & DIRTY_LIGHTS)
+        UploadLights();
+    if (dirty & DIRTY_SHADING)
+        UploadShading();
+    if (dirty & DIRTY_TEXTURE)
+        glUniform1i(program3D.hasTexture, texture != nullptr);
+    dirty = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
+    glBindVertexArray(stream->array);
+    return true;
+}
+
+void GLDEVICE::DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount)
+{
+    if (!indices || triangleCount == 0 || uint64_t(startIndex) + uint64_t(triangleCount) * 3 > indices->count)
+        return;
+    if (!stream || baseVertex < 0 || int64_t(baseVertex) + indices->largestIndex >= int64_t(stream->count))
+        return;
+    if (!Prepare3DDraw())
+        return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->buffer);
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(triangleCount * 3), GL_UNSIGNED_SHORT,
+                             reinterpret_cast<void*>(uintptr_t(startIndex) * sizeof(uint16_t)), baseVertex);
+}
+
+void GLDEVICE::DrawTriangleStrip(uint32_t startVertex, uint32_t triangleCount)
+{
+    if (!stream || triangleCount == 0 || uint64_t(startVertex) + triangleCount + 2 > stream->count)
+        return;
+    if (!Prepare3DDraw())
+        return;
+    glDrawArrays(GL_TRIANGLE_STRIP, GLint(startVertex), GLsizei(triangleCount + 2));
+}
+
+void GLDEVICE::UpdateViewport()
+{
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    viewport = FitViewport(width, height, backBufferWidth, backBufferHeight);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
+bool GLDEVICE::BeginScene()
+{
+    // The window may have changed size since the last frame.
+    UpdateViewport();
+    return viewport.width > 0 && viewport.height > 0;
+}
+
+void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
+{
+    // Clears ignore the write states; the bars beside the picture are black.
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    float c[4];
+    UnpackColour(colour, c);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    glClearDepth(depth);
+    glClearStencil(GLint(stencil));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(renderStates[STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+}
+
+void GLDEVICE::EndScene() { glFlush(); }
+
+void GLDEVICE::CaptureViewport()
+{
+    capturedFrame.width = viewport.width;
+    capturedFrame.height = viewport.height;
+    size_t rowBytes = size_t(viewport.width) * 4;
+    std::vector<uint8_t> rows(rowBytes * size_t(viewport.height));
+    glReadBuffer(GL_BACK);
+    glReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads bottom up; images are top first.
+    capturedFrame.pixels.resize(rows.size());
+    for (int32_t y = 0; y < viewport.height; ++y)
+        std::memcpy(&capturedFrame.pixels[size_t(y) * rowBytes], &rows[size_t(viewport.height - 1 - y) * rowBytes],
+                    rowBytes);
+}
+
+void GLDEVICE::Present()
+{
+    if (captureRequested) {
+        CaptureViewport();
+        captureRequested = false;
+    }
+    SDL_GL_SwapWindow(window);
+}

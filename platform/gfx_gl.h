@@ -1,0 +1,19 @@
+// The OpenGL 3.3 core device, drawing on the SDL window.
+#pragma once
+
+#include "platform/gfx.h"
+
+// The window's framebuffer (double buffered, 24-bit depth, 8-bit stencil)
+// is chosen when the window is made, so this runs before it.
+void PrepareGlWindow();
+
+struct GLDEVICEOPTIONS {
+    // Depth 0..1 through glClipControl where the driver has it; without it
+    // the vertex shader remaps the depth (tests force that path).
+    bool useClipControl = true;
+};
+
+// Null when the window or the size is missing or no OpenGL 3.3 core context
+// can be made.
+std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t height,
+                                          const GLDEVICEOPTIONS& options = {});

@@ -1,0 +1,182 @@
+// The OpenGL device's 2D layer: sprites and text in back-buffer pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/gfx_gl_device.h"
+
+namespace {
+
+// Packed A8R8G8B8 to the bytes r, g, b, a of a 2D vertex.
+uint32_t VertexColour(uint32_t argb)
+{
+    uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+void PushQuad(std::vector<VERTEX2D>& out, const VERTEX2D corners[4])
+{
+    // Corners top left, top right, bottom left, bottom right.
+    const int order[6] = {0, 1, 2, 2, 1, 3};
+    for (int i : order)
+        out.push_back(corners[i]);
+}
+
+}  // namespace
+
+void GLDEVICE::Begin2D()
+{
+    if (twoDDepth++ > 0)
+        return;
+    glUseProgram(program2D.program);
+    program3DInUse = false;
+    glUniform2f(program2D.targetSize, float(backBufferWidth), float(backBufferHeight));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBindVertexArray(array2D);
+    glActiveTexture(GL_TEXTURE1);
+}
+
+void GLDEVICE::End2D()
+{
+    if (twoDDepth == 0 || --twoDDepth > 0)
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    ApplyAllRenderStates();
+}
+
+void GLDEVICE::Draw2D(const VERTEX2D* vertices, size_t count, GLuint image)
+{
+    if (!In2D() || count == 0)
+        return;
+    glBindTexture(GL_TEXTURE_2D, image);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer2D);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(VERTEX2D)), vertices, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+}
+
+void GLSPRITE::Begin() { device.Begin2D(); }
+
+void GLSPRITE::End() { device.End2D(); }
+
+void GLSPRITE::Draw(TEXTURE* texture, const MATRIX& transform, uint32_t colour)
+{
+    if (!texture)
+        return;
+    const float w = float(texture->width), h = float(texture->height);
+    const float corners[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
+    VERTEX2D quad[4];
+    for (int i = 0; i < 4; ++i) {
+        VECTOR p = Vec3TransformPoint({corners[i][0], corners[i][1], 0}, transform);
+        quad[i] = {p.x, p.y, corners[i][2], corners[i][3], VertexColour(colour)};
+    }
+    std::vector<VERTEX2D> vertices;
+    PushQuad(vertices, quad);
+    device.Begin2D();
+    device.Draw2D(vertices.data(), vertices.size(), static_cast<GLTEXTURE*>(texture)->name);
+    device.End2D();
+}
+
+GLFONT::GLFONT(GLDEVICE& device, const char* faceName, int32_t height, int32_t weight)
+    : device(device), height(height), weight(weight)
+{
+    std::snprintf(face, sizeof face, "%s", faceName ? faceName : "");
+}
+
+GLFONT::~GLFONT() { glDeleteTextures(1, &texture); }
+
+// Glyphs are rasterised at the size they appear on screen, so text stays
+// sharp however far the back buffer is scaled.
+bool GLFONT::Rasterise()
+{
+    float scale = device.Scale();
+    GLYPHATLAS fresh;
+    if (!RasteriseFont(face, std::max(1, int32_t(std::lround(height * scale))), weight, fresh))
+        return false;
+    atlas = std::move(fresh);
+    rasterisedScale = scale;
+    if (!texture)
+        glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.coverage.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Coverage becomes the alpha of white, which the colour then tints.
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+void GLFONT::FollowScale()
+{
+    if (device.Scale() != rasterisedScale)
+        Rasterise();
+}
+
+void GLFONT::Begin()
+{
+    FollowScale();
+    begun = true;
+}
+
+void GLFONT::End()
+{
+    Flush();
+    begun = false;
+}
+
+void GLFONT::Measure(const char* text, int32_t& width, int32_t& lineHeight)
+{
+    FollowScale();
+    width = int32_t(std::lround(atlas.TextWidth(text) / rasterisedScale));
+    lineHeight = height;
+}
+
+// Glyph cells are laid out in device pixels from the rectangle's rounded
+// corner and cut to the rectangle.
+void GLFONT::Draw(const char* text, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour)
+{
+    const float scale = rasterisedScale;
+    const float clipLeft = std::round(left * scale), clipTop = std::round(top * scale);
+    const float clipRight = std::round(right * scale), clipBottom = std::round(bottom * scale);
+    const float atlasWidth = float(atlas.width), atlasHeight = float(atlas.height);
+    const uint32_t vertexColour = VertexColour(colour);
+    float pen = clipLeft;
+    for (const char* c = text; *c; ++c) {
+        const GLYPH& glyph = atlas.Glyph(*c);
+        float x0 = pen + float(glyph.offsetX), x1 = x0 + float(glyph.width);
+        float y0 = clipTop, y1 = clipTop + float(atlas.lineHeight);
+        pen += float(glyph.advance);
+        float cx0 = std::max(x0, clipLeft), cx1 = std::min(x1, clipRight);
+        float cy0 = std::max(y0, clipTop), cy1 = std::min(y1, clipBottom);
+        if (cx0 >= cx1 || cy0 >= cy1)
+            continue;
+        float u0 = (float(glyph.atlasX) + cx0 - x0) / atlasWidth, u1 = (float(glyph.atlasX) + cx1 - x0) / atlasWidth;
+        float v0 = (float(glyph.atlasY) + cy0 - y0) / atlasHeight, v1 = (float(glyph.atlasY) + cy1 - y0) / atlasHeight;
+        const VERTEX2D quad[4] = {{cx0 / scale, cy0 / scale, u0, v0, vertexColour},
+                                  {cx1 / scale, cy0 / scale, u1, v0, vertexColour},
+                                  {cx0 / scale, cy1 / scale, u0, v1, vertexColour},
+                                  {cx1 / scale, cy1 / scale, u1, v1, vertexColour}};
+        PushQuad(vertices, quad);
+    }
+    if (!begun)
+        Flush();
+}
+
+void GLFONT::Flush()
+{
+    if (vertices.empty())
+        return;
+    device.Begin2D();
+    device.Draw2D(vertices.data(), vertices.size(), texture);
+    device.End2D();
+    vertices.clear();
+}

@@ -1,0 +1,207 @@
+// The OpenGL device's classes, shared by its source files.
+#pragma once
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/gfx.h"
+#include "platform/gfx_font.h"
+
+class GLDEVICE;
+
+struct GLTEXTURE : TEXTURE {
+    GLTEXTURE(GLDEVICE& device, GLuint name);
+    ~GLTEXTURE() override;
+    GLDEVICE& device;
+    const GLuint name;
+};
+
+class GLVERTEXBUFFER : public GFXVERTEXBUFFER {
+public:
+    GLVERTEXBUFFER(GLDEVICE& device, VERTEXFORMAT format, uint32_t count);
+    ~GLVERTEXBUFFER() override;
+    GLuint array = 0;
+    GLuint buffer = 0;
+
+protected:
+    void Upload() override;
+
+private:
+    GLDEVICE& device;
+};
+
+class GLINDEXBUFFER : public GFXINDEXBUFFER {
+public:
+    GLINDEXBUFFER(GLDEVICE& device, uint32_t count);
+    ~GLINDEXBUFFER() override;
+    GLuint buffer = 0;
+    // The largest index written, so a draw never reaches past its vertices.
+    uint16_t largestIndex = 0;
+
+protected:
+    void Upload() override;
+
+private:
+    GLDEVICE& device;
+};
+
+// A 2D vertex in back-buffer pixels with its colour as bytes r, g, b, a.
+struct VERTEX2D {
+    float x, y;
+    float u, v;
+    uint32_t colour;
+};
+
+class GLSPRITE : public GFXSPRITE {
+public:
+    explicit GLSPRITE(GLDEVICE& device) : device(device) {}
+    void Begin() override;
+    void Draw(TEXTURE* texture, const MATRIX& transform, uint32_t colour) override;
+    void End() override;
+
+private:
+    GLDEVICE& device;
+};
+
+class GLFONT : public GFXFONT {
+public:
+    GLFONT(GLDEVICE& device, const char* face, int32_t height, int32_t weight);
+    ~GLFONT() override;
+    // False when the face could not be rasterised.
+    bool Rasterise();
+    void Begin() override;
+    void Measure(const char* text, int32_t& width, int32_t& height) override;
+    void Draw(const char* text, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override;
+    void End() override;
+
+private:
+    void FollowScale();
+    void Flush();
+
+    GLDEVICE& device;
+    char face[128];
+    const int32_t height;
+    const int32_t weight;
+    GLYPHATLAS atlas;
+    GLuint texture = 0;
+    float rasterisedScale = 0;
+    bool begun = false;
+    std::vector<VERTEX2D> vertices;
+};
+
+struct VIEWPORT {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// The largest rectangle of the back buffer's shape centred in the drawable.
+VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t backBufferWidth, int32_t backBufferHeight);
+
+// Uniform locations of the two programs.
+struct PROGRAM3D {
+    GLuint program = 0;
+    GLint world, worldViewProjection, viewDepth, remapDepth, eyePosition;
+    GLint lighting, normalizeNormals, specularEnable;
+    GLint materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower;
+    GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
+    GLint hasTexture, colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
+    GLint fogEnable, fogEnd, fogRange, fogColour;
+};
+
+struct PROGRAM2D {
+    GLuint program = 0;
+    GLint targetSize;
+};
+
+// Zero when a program does not compile or link.
+bool BuildProgram3D(PROGRAM3D& program);
+bool BuildProgram2D(PROGRAM2D& program);
+
+class GLDEVICE : public GFXDEVICE {
+public:
+    GLDEVICE(SDL_Window* window, SDL_GLContext context, int32_t width, int32_t height, bool remapDepth);
+    ~GLDEVICE() override;
+    bool Initialise();
+
+    void SetRenderState(GFX_RENDERSTATE state, uint32_t value) override;
+    void SetTextureStageState(int32_t stage, GFX_STAGESTATE state, uint32_t value) override;
+    void SetTransform(GFX_TRANSFORM which, const MATRIX& matrix) override;
+    void SetMaterial(const MaterialRecord& material) override;
+    void SetLight(int32_t index, const LightRecord& light) override;
+    void LightEnable(int32_t index, bool enable) override;
+    void SetTexture(int32_t stage, TEXTURE* texture) override;
+
+    std::unique_ptr<TEXTURE> CreateTexture(const GFXIMAGE& image) override;
+    std::unique_ptr<GFXVERTEXBUFFER> CreateVertexBuffer(VERTEXFORMAT format, uint32_t count) override;
+    std::unique_ptr<GFXINDEXBUFFER> CreateIndexBuffer(uint32_t count) override;
+    std::unique_ptr<GFXSPRITE> CreateSprite() override;
+    std::unique_ptr<GFXFONT> CreateFont(const char* face, int32_t width, int32_t height, int32_t weight) override;
+
+    void SetStreamSource(GFXVERTEXBUFFER* buffer) override;
+    void SetIndices(GFXINDEXBUFFER* buffer) override;
+    void DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount) override;
+    void DrawTriangleStrip(uint32_t startVertex, uint32_t triangleCount) override;
+
+    bool BeginScene() override;
+    void Clear(uint32_t colour, float depth, uint32_t stencil) override;
+    void EndScene() override;
+    void Present() override;
+
+    // Released objects drop out of the device's bindings.
+    void Forget(const void* object);
+
+    // The 2D layer: blended, no depth, no culling, no fog, over the scene.
+    void Begin2D();
+    void End2D();
+    bool In2D() const { return twoDDepth > 0; }
+    void Draw2D(const VERTEX2D* vertices, size_t count, GLuint texture);
+    // Device pixels per back-buffer pixel (1 while nothing can be drawn).
+    float Scale() const { return viewport.height > 0 ? float(viewport.height) / float(backBufferHeight) : 1.0f; }
+
+private:
+    void ApplyRenderState(GFX_RENDERSTATE state);
+    void ApplyAllRenderStates();
+    void ApplySampler();
+    bool Prepare3DDraw();
+    void UploadWorld();
+    void UploadCamera();
+    void UploadMaterial();
+    void UploadLights();
+    void UploadShading();
+    void CaptureViewport();
+    void UpdateViewport();
+
+    SDL_Window* window;
+    SDL_GLContext context;
+    const bool remapDepth;
+    PROGRAM3D program3D;
+    PROGRAM2D program2D;
+    GLuint sampler = 0;
+    GLuint array2D = 0;
+    GLuint buffer2D = 0;
+    VIEWPORT viewport;
+
+    uint32_t renderStates[RENDERSTATE_COUNT] = {};
+    uint32_t stageStates[STAGESTATE_COUNT] = {};
+    MATRIX transforms[3];
+    MATRIX viewProjection;
+    MaterialRecord material;
+    LightRecord lights[MAX_LIGHTS];
+    bool lightEnabled[MAX_LIGHTS] = {};
+    GLTEXTURE* texture = nullptr;
+    GLVERTEXBUFFER* stream = nullptr;
+    GLINDEXBUFFER* indices = nullptr;
+
+    // What has changed since the last draw, so a draw uploads only that.
+    enum : uint32_t {
+        DIRTY_WORLD = 1,
+        DIRTY_CAMERA = 2,
+        DIRTY_MATERIAL = 4,
+        DIRTY_LIGHTS = 8,
+        DIRTY_SHADING = 16,
+        DIRTY_TEXTURE = 32,
+        DIRTY_ALL = 63,
+    };
+    uint32_t dirty = DIRTY_ALL;
+    bool program3DInUse = false;
+    int twoDDepth = 0;
+};

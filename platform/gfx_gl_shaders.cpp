@@ -1,0 +1,261 @@
+// The two programs of the OpenGL device: the 3D one does what the
+// fixed-function pipeline did (per-vertex lighting by directional lights,
+// one modulating texture stage, linear fog); the 2D one draws sprites and
+// text in back-buffer pixels.
+#include <cstdio>
+
+#include "platform/gfx_gl_device.h"
+
+namespace {
+
+// Lighting is per vertex in world space, by the enabled lights packed to
+// the front of the arrays. Normals go through the world
+// matrix unnormalised unless asked; vertices without normals read the
+// attribute's default, a zero normal, and so take the emissive and ambient
+// terms only. Specular travels apart from the diffuse
+// colour and is added after the texture stage.
+const char* const VERTEX_3D = R"(#version 330 core
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec2 inUv;
+
+uniform mat4 world;
+uniform mat4 worldViewProjection;
+uniform vec4 viewDepth;
+uniform bool remapDepth;
+uniform vec3 eyePosition;
+uniform bool lighting;
+uniform bool normalizeNormals;
+uniform bool specularEnable;
+uniform vec4 materialDiffuse;
+uniform vec4 materialAmbient;
+uniform vec4 materialSpecular;
+uniform vec4 materialEmissive;
+uniform float materialPower;
+uniform int lightCount;
+uniform vec3 lightDirection[8];
+uniform vec3 lightDiffuse[8];
+uniform vec3 lightSpecular[8];
+uniform vec3 lightAmbient[8];
+
+out vec4 diffuseColour;
+out vec3 specularColour;
+out vec2 uv;
+out float eyeDepth;
+
+void main()
+{
+    vec4 worldPosition = world * vec4(inPosition, 1.0);
+    gl_Position = worldViewProjection * vec4(inPosition, 1.0);
+    if (remapDepth)
+        gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
+    eyeDepth = dot(worldPosition, viewDepth);
+    uv = inUv;
+    specularColour = vec3(0.0);
+    if (!lighting) {
+        diffuseColour = vec4(1.0);
+        return;
+    }
+    vec3 normal = (world * vec4(inNormal, 0.0)).xyz;
+    if (normalizeNormals && dot(normal, normal) > 0.0)
+        normal = normalize(normal);
+    vec3 toEye = eyePosition - worldPosition.xyz;
+    toEye = dot(toEye, toEye) > 0.0 ? normalize(toEye) : vec3(0.0);
+    vec3 colour = materialEmissive.rgb;
+    for (int i = 0; i < lightCount; ++i) {
+        colour += materialAmbient.rgb * lightAmbient[i];
+        if (dot(lightDirection[i], lightDirection[i]) == 0.0)
+            continue;
+        vec3 toLight = -normalize(lightDirection[i]);
+        colour += materialDiffuse.rgb * lightDiffuse[i] * max(dot(normal, toLight), 0.0);
+        if (specularEnable && materialPower > 0.0) {
+            vec3 halfway = normalize(toLight + toEye);
+            specularColour += materialSpecular.rgb * lightSpecular[i] *
+                              pow(max(dot(normal, halfway), 0.0), materialPower);
+        }
+    }
+    diffuseColour = vec4(clamp(colour, 0.0, 1.0), clamp(materialDiffuse.a, 0.0, 1.0));
+    specularColour = clamp(specularColour, 0.0, 1.0);
+}
+)";
+
+// Stage operations and arguments carry the device's own values: disable 1,
+// select the first argument 2, modulate 4; the current colour 1, the
+// texture 2.
+const char* const FRAGMENT_3D = R"(#version 330 core
+in vec4 diffuseColour;
+in vec3 specularColour;
+in vec2 uv;
+in float eyeDepth;
+
+uniform sampler2D stageTexture;
+uniform bool hasTexture;
+uniform int colourOp;
+uniform int colourArg1;
+uniform int colourArg2;
+uniform int alphaOp;
+uniform int alphaArg1;
+uniform int alphaArg2;
+uniform bool specularEnable;
+uniform bool fogEnable;
+uniform float fogEnd;
+uniform float fogRange;
+uniform vec3 fogColour;
+
+out vec4 fragment;
+
+vec4 Argument(int which, vec4 texel)
+{
+    return which == 2 ? texel : diffuseColour;
+}
+
+vec4 Combine(int op, vec4 first, vec4 second)
+{
+    return op == 4 ? first * second : first;
+}
+
+void main()
+{
+    vec4 texel = hasTexture ? texture(stageTexture, uv) : vec4(1.0);
+    vec4 result = diffuseColour;
+    if (colourOp != 1) {
+        result.rgb = Combine(colourOp, Argument(colourArg1, texel), Argument(colourArg2, texel)).rgb;
+        if (alphaOp != 1)
+            result.a = Combine(alphaOp, Argument(alphaArg1, texel), Argument(alphaArg2, texel)).a;
+    }
+    if (specularEnable)
+        result.rgb = min(result.rgb + specularColour, vec3(1.0));
+    if (fogEnable) {
+        float visible = clamp((fogEnd - eyeDepth) / fogRange, 0.0, 1.0);
+        result.rgb = mix(fogColour, result.rgb, visible);
+    }
+    fragment = result;
+}
+)";
+
+const char* const VERTEX_2D = R"(#version 330 core
+layout(location = 0) in vec2 inPosition;
+layout(location = 1) in vec2 inUv;
+layout(location = 2) in vec4 inColour;
+
+uniform vec2 targetSize;
+
+out vec2 uv;
+out vec4 colour;
+
+void main()
+{
+    gl_Position = vec4(inPosition.x / targetSize.x * 2.0 - 1.0, 1.0 - inPosition.y / targetSize.y * 2.0, 0.0, 1.0);
+    uv = inUv;
+    colour = inColour;
+}
+)";
+
+const char* const FRAGMENT_2D = R"(#version 330 core
+in vec2 uv;
+in vec4 colour;
+
+uniform sampler2D image;
+
+out vec4 fragment;
+
+void main()
+{
+    fragment = texture(image, uv) * colour;
+}
+)";
+
+GLuint CompileShader(GLenum kind, const char* source)
+{
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled)
+        return shader;
+    char log[1024] = "";
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "orbiant3d: shader: %s\n", log);
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
+{
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint program = 0;
+    if (vertex && fragment) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            char log[1024] = "";
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            std::fprintf(stderr, "orbiant3d: shader program: %s\n", log);
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return program;
+}
+
+}  // namespace
+
+bool BuildProgram3D(PROGRAM3D& p)
+{
+    p.program = LinkProgram(VERTEX_3D, FRAGMENT_3D);
+    if (!p.program)
+        return false;
+    auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
+    p.world = at("world");
+    p.worldViewProjection = at("worldViewProjection");
+    p.viewDepth = at("viewDepth");
+    p.remapDepth = at("remapDepth");
+    p.eyePosition = at("eyePosition");
+    p.lighting = at("lighting");
+    p.normalizeNormals = at("normalizeNormals");
+    p.specularEnable = at("specularEnable");
+    p.materialDiffuse = at("materialDiffuse");
+    p.materialAmbient = at("materialAmbient");
+    p.materialSpecular = at("materialSpecular");
+    p.materialEmissive = at("materialEmissive");
+    p.materialPower = at("materialPower");
+    p.lightCount = at("lightCount");
+    p.lightDirection = at("lightDirection");
+    p.lightDiffuse = at("lightDiffuse");
+    p.lightSpecular = at("lightSpecular");
+    p.lightAmbient = at("lightAmbient");
+    p.hasTexture = at("hasTexture");
+    p.colourOp = at("colourOp");
+    p.colourArg1 = at("colourArg1");
+    p.colourArg2 = at("colourArg2");
+    p.alphaOp = at("alphaOp");
+    p.alphaArg1 = at("alphaArg1");
+    p.alphaArg2 = at("alphaArg2");
+    p.fogEnable = at("fogEnable");
+    p.fogEnd = at("fogEnd");
+    p.fogRange = at("fogRange");
+    p.fogColour = at("fogColour");
+    glUseProgram(p.program);
+    glUniform1i(at("stageTexture"), 0);
+    return true;
+}
+
+bool BuildProgram2D(PROGRAM2D& p)
+{
+    p.program = LinkProgram(VERTEX_2D, FRAGMENT_2D);
+    if (!p.program)
+        return false;
+    p.targetSize = glGetUniformLocation(p.program, "targetSize");
+    glUseProgram(p.program);
+    // The 2D layer samples on its own unit, away from stage 0's filters.
+    glUniform1i(glGetUniformLocation(p.program, "image"), 1);
+    return true;
+}

@@ -1,0 +1,408 @@
+// The OpenGL device under a real window: frames read back and checked by
+// their pixels.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "app/application.h"
+#include "platform/gfx_gl.h"
+#include "platform/window.h"
+#include "render/renderer.h"
+#include "render/text.h"
+#include "support/harness.h"
+
+namespace {
+
+constexpr uint32_t CLEAR = 0xFF404040;
+
+struct RGB {
+    int r, g, b;
+};
+
+RGB Colour(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
+
+void ExpectColour(uint32_t argb, RGB expected, int tolerance, const char* what)
+{
+    RGB c = Colour(argb);
+    EXPECT_NEAR(c.r, expected.r, tolerance) << what;
+    EXPECT_NEAR(c.g, expected.g, tolerance) << what;
+    EXPECT_NEAR(c.b, expected.b, tolerance) << what;
+}
+
+// A square facing the camera, wound clockwise on screen, with one normal.
+struct QUAD {
+    std::unique_ptr<GFXVERTEXBUFFER> vertices;
+    std::unique_ptr<GFXINDEXBUFFER> indices;
+};
+
+QUAD MakeQuad(GFXDEVICE& device, VECTOR centre, float half, VECTOR normal, bool clockwise = true)
+{
+    QUAD quad{device.CreateVertexBuffer(FORMAT_POSITION_NORMAL_UV, 4), device.CreateIndexBuffer(6)};
+    auto* v = static_cast<VERTEX_NORMAL_UV*>(quad.vertices->Lock());
+    const float corners[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {centre.x + corners[i][0] * half, centre.y + corners[i][1] * half, centre.z, normal.x, normal.y,
+                normal.z, corners[i][2], corners[i][3]};
+    quad.vertices->Unlock();
+    const uint16_t clockwiseOrder[6] = {0, 1, 2, 1, 3, 2};
+    const uint16_t counterOrder[6] = {0, 2, 1, 1, 2, 3};
+    std::copy_n(clockwise ? clockwiseOrder : counterOrder, 6, quad.indices->Lock());
+    quad.indices->Unlock();
+    return quad;
+}
+
+void DrawQuad(GFXDEVICE& device, const QUAD& quad)
+{
+    device.SetStreamSource(quad.vertices.get());
+    device.SetIndices(quad.indices.get());
+    device.DrawIndexedTriangleList(0, 0, 2);
+}
+
+MaterialRecord Material(COLOUR diffuse, COLOUR ambient, COLOUR emissive)
+{
+    MaterialRecord m;
+    m.diffuse = diffuse;
+    m.ambient = ambient;
+    m.emissive = emissive;
+    return m;
+}
+
+std::unique_ptr<TEXTURE> SolidTexture(GFXDEVICE& device, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int w, int h)
+{
+    GFXIMAGE image;
+    image.width = w;
+    image.height = h;
+    for (int i = 0; i < w * h; ++i)
+        image.pixels.insert(image.pixels.end(), {r, g, b, a});
+    return device.CreateTexture(image);
+}
+
+// A window and a device on it, as the game makes them.
+class GlFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PlatformInit()) << PlatformError();
+        g_hWnd = CreatePlatformWindow(WINDOW_TITLE);
+        ASSERT_NE(g_hWnd, nullptr) << PlatformError();
+        g_TextCount = 0;
+        renderer = std::make_unique<CRENDERER>();
+        renderer->CreateDevice(1024, 768, false);
+        ASSERT_TRUE(renderer->HasDevice());
+        KeepGlDriverLoaded();
+        device = renderer->Device();
+    }
+
+    void TearDown() override
+    {
+        g_TextCount = 0;
+        renderer.reset();
+        DestroyPlatformWindow(g_hWnd);
+        g_hWnd = nullptr;
+        PlatformShutdown();
+    }
+
+    // One frame with the scene drawn between the clear and the texts.
+    const GFXIMAGE& Frame(const std::function<void()>& scene = [] {})
+    {
+        EXPECT_TRUE(device->BeginScene());
+        device->Clear(renderer->clearColour, 1.0f, 0);
+        scene();
+        renderer->DrawTexts();
+        device->EndScene();
+        device->CaptureNextFrame();
+        device->Present();
+        return device->CapturedFrame();
+    }
+
+    // The frame pixel where a point in front of the identity camera lands.
+    uint32_t PixelAt(const GFXIMAGE& frame, VECTOR p)
+    {
+        const MATRIX& m = renderer->projection;
+        float x = p.x * m.m[0][0] / p.z, y = p.y * m.m[1][1] / p.z;
+        return frame.Pixel(int32_t((x + 1) / 2 * float(frame.width)), int32_t((1 - y) / 2 * float(frame.height)));
+    }
+
+    // The frame pixel of a back-buffer pixel.
+    uint32_t BackBufferPixel(const GFXIMAGE& frame, float x, float y)
+    {
+        float scale = float(frame.height) / 768.0f;
+        return frame.Pixel(int32_t(x * scale), int32_t(y * scale));
+    }
+
+    std::unique_ptr<CRENDERER> renderer;
+    GFXDEVICE* device = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GlFrame, ClearedFrameIsDarkGreyEverywhereAndReadsBackThroughAPng)
+{
+    renderer->DrawFrame();  // the renderer's own frame, with empty passes
+    device->CaptureNextFrame();
+    renderer->DrawFrame();
+    GFXIMAGE frame = device->CapturedFrame();
+    ASSERT_GT(frame.width, 0);
+    EXPECT_EQ(frame.width * 3, frame.height * 4) << "the largest 4:3 picture of the window";
+    int wrong = 0;
+    for (int32_t y = 0; y < frame.height; ++y)
+        for (int32_t x = 0; x < frame.width; ++x)
+            wrong += frame.Pixel(x, y) != CLEAR;
+    EXPECT_EQ(wrong, 0);
+
+    std::string path = (std::filesystem::temp_directory_path() / "orbiant-cleared-frame.png").string();
+    ASSERT_TRUE(SaveImagePng(frame, path.c_str()));
+    GFXIMAGE loaded;
+    ASSERT_TRUE(LoadImageFile(path.c_str(), loaded));
+    std::filesystem::remove(path);
+    EXPECT_EQ(loaded.width, frame.width);
+    EXPECT_EQ(loaded.Pixel(frame.width / 2, frame.height / 2), CLEAR);
+}
+
+TEST_F(GlFrame, ClockwiseTrianglesAreDrawnAndCounterClockwiseOnesCulled)
+{
+    renderer->SetLighting(false);
+    QUAD clockwise = MakeQuad(*device, {-30, 0, 100}, 10, {0, 0, -1}, true);
+    QUAD counter = MakeQuad(*device, {30, 0, 100}, 10, {0, 0, -1}, false);
+    const GFXIMAGE& frame = Frame([&] {
+        DrawQuad(*device, clockwise);
+        DrawQuad(*device, counter);
+    });
+    EXPECT_EQ(PixelAt(frame, {-30, 0, 100}), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(frame, {30, 0, 100}), CLEAR);
+
+    renderer->SetCulling(false);
+    const GFXIMAGE& unculled = Frame([&] { DrawQuad(*device, counter); });
+    EXPECT_EQ(PixelAt(unculled, {30, 0, 100}), 0xFFFFFFFFu);
+}
+
+TEST_F(GlFrame, AQuadFacingADirectionalLightIsLitAndOneFacingAwayGetsAmbientOnly)
+{
+    LightRecord light;
+    light.direction = {0, 0, 1};
+    light.diffuse = {0.6f, 0.6f, 0.6f, 1};
+    light.ambient = {0.2f, 0.2f, 0.2f, 1};
+    light.specular = {0, 0, 0, 1};
+    device->SetLight(0, light);
+    device->LightEnable(0, true);
+    device->SetMaterial(Material({1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}));
+    QUAD facing = MakeQuad(*device, {-30, 0, 100}, 10, {0, 0, -1});
+    QUAD away = MakeQuad(*device, {30, 0, 100}, 10, {0, 0, 1});
+    const GFXIMAGE& frame = Frame([&] {
+        DrawQuad(*device, facing);
+        DrawQuad(*device, away);
+    });
+    ExpectColour(PixelAt(frame, {-30, 0, 100}), {204, 204, 204}, 2, "ambient plus full diffuse");
+    ExpectColour(PixelAt(frame, {30, 0, 100}), {51, 51, 51}, 2, "ambient alone");
+}
+
+TEST_F(GlFrame, SpecularHighlightIsAddedOnlyWhileSpecularIsOn)
+{
+    LightRecord light;
+    light.direction = {0, 0, 1};
+    light.diffuse = {0.5f, 0.5f, 0.5f, 1};
+    light.ambient = {0, 0, 0, 1};
+    light.specular = {1, 1, 1, 1};
+    device->SetLight(0, light);
+    device->LightEnable(0, true);
+    MaterialRecord shiny = Material({1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 0});
+    shiny.specular = {0.25f, 0.25f, 0.25f, 1};
+    shiny.power = 20;
+    device->SetMaterial(shiny);
+    QUAD quad = MakeQuad(*device, {0, 0, 100}, 5, {0, 0, -1});
+    // Straight ahead the half vector is the normal: the full highlight.
+    ExpectColour(PixelAt(Frame([&] { DrawQuad(*device, quad); }), {0, 0, 100}), {191, 191, 191}, 3,
+                 "diffuse plus highlight");
+    renderer->SetSpecular(false);
+    ExpectColour(PixelAt(Frame([&] { DrawQuad(*device, quad); }), {0, 0, 100}), {128, 128, 128}, 3,
+                 "diffuse alone");
+}
+
+// The sprite quad has no normals: lights add their ambient term only, so a
+// sprite shows its emissive colour.
+TEST_F(GlFrame, AStripWithoutNormalsTakesEmissiveAndAmbientOnly)
+{
+    LightRecord light;
+    light.direction = {0, 0, 1};
+    light.diffuse = light.specular = {1, 1, 1, 1};
+    light.ambient = {0.5f, 0.5f, 0.5f, 1};
+    device->SetLight(0, light);
+    device->LightEnable(0, true);
+    MaterialRecord material = Material({1, 1, 1, 1}, {0, 0, 0.5f, 1}, {0.5f, 0.25f, 0, 1});
+    material.specular = {1, 1, 1, 1};
+    material.power = 20;
+    device->SetMaterial(material);
+    std::unique_ptr<GFXVERTEXBUFFER> strip = device->CreateVertexBuffer(FORMAT_POSITION_UV, 4);
+    const VERTEX_UV corners[4] = {{-10, 10, 100, 0, 0}, {10, 10, 100, 1, 0}, {-10, -10, 100, 0, 1},
+                                  {10, -10, 100, 1, 1}};
+    std::copy_n(corners, 4, static_cast<VERTEX_UV*>(strip->Lock()));
+    strip->Unlock();
+    const GFXIMAGE& frame = Frame([&] {
+        device->SetStreamSource(strip.get());
+        device->DrawTriangleStrip(0, 2);
+    });
+    ExpectColour(PixelAt(frame, {0, 0, 100}), {128, 64, 64}, 2, "emissive plus ambient");
+}
+
+TEST_F(GlFrame, TextureModulatesAndAMissingTextureCountsAsOpaqueWhite)
+{
+    renderer->SetLighting(false);
+    std::unique_ptr<TEXTURE> red = SolidTexture(*device, 255, 0, 0, 255, 4, 4);
+    QUAD textured = MakeQuad(*device, {-30, 0, 100}, 10, {0, 0, -1});
+    QUAD plain = MakeQuad(*device, {30, 0, 100}, 10, {0, 0, -1});
+    const GFXIMAGE& frame = Frame([&] {
+        renderer->SetTextureStage(0, red.get());
+        DrawQuad(*device, textured);
+        renderer->SetTextureStage(0, nullptr);
+        DrawQuad(*device, plain);
+    });
+    EXPECT_EQ(PixelAt(frame, {-30, 0, 100}), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(frame, {30, 0, 100}), 0xFFFFFFFFu);
+}
+
+TEST_F(GlFrame, FogMixesLinearlyOnDepthUpToTheFogColourAtItsEnd)
+{
+    renderer->SetLighting(false);
+    renderer->SetFog(true, 100, 200, 1, 0, 0, 1);
+    QUAD atEnd = MakeQuad(*device, {-60, 0, 200}, 15, {0, 0, -1});
+    QUAD halfway = MakeQuad(*device, {0, 0, 150}, 10, {0, 0, -1});
+    QUAD beforeStart = MakeQuad(*device, {25, 0, 90}, 8, {0, 0, -1});
+    const GFXIMAGE& frame = Frame([&] {
+        DrawQuad(*device, atEnd);
+        DrawQuad(*device, halfway);
+        DrawQuad(*device, beforeStart);
+    });
+    ExpectColour(PixelAt(frame, {-60, 0, 200}), {255, 0, 0}, 2, "at the fog's end");
+    ExpectColour(PixelAt(frame, {0, 0, 150}), {255, 128, 128}, 3, "half way");
+    ExpectColour(PixelAt(frame, {25, 0, 90}), {255, 255, 255}, 0, "before the fog starts");
+}
+
+TEST_F(GlFrame, SpritesArePlacedInBackBufferPixelsAndBlendedByTheirColour)
+{
+    std::unique_ptr<TEXTURE> green = SolidTexture(*device, 0, 255, 0, 255, 64, 32);
+    std::unique_ptr<GFXSPRITE> sprite = device->CreateSprite();
+    MATRIX at = MatrixTransformation({1, 1, 1}, {}, {100, 50, 0});
+    const GFXIMAGE& frame = Frame([&] {
+        sprite->Begin();
+        sprite->Draw(green.get(), at, 0xFFFFFFFF);
+        sprite->Draw(green.get(), MatrixTransformation({1, 1, 1}, {}, {400, 300, 0}), 0x80FFFFFF);
+        sprite->End();
+    });
+    EXPECT_EQ(BackBufferPixel(frame, 101, 51), 0xFF00FF00u);
+    EXPECT_EQ(BackBufferPixel(frame, 162, 80), 0xFF00FF00u);
+    EXPECT_EQ(BackBufferPixel(frame, 98, 48), CLEAR);
+    EXPECT_EQ(BackBufferPixel(frame, 166, 84), CLEAR);
+    ExpectColour(BackBufferPixel(frame, 432, 316), {32, 160, 32}, 2, "half-transparent sprite");
+}
+
+TEST_F(GlFrame, TextAtTheOriginLightsTheTopLeftCornerAndNothingElse)
+{
+    renderer->CreateFont("comic", 12, 12, 2);
+    ASSERT_NE(g_Font, nullptr);
+    renderer->DrawText(0, 0, 1, 1, 1, 1, "SCORE %d", 0);
+    device->CaptureNextFrame();
+    renderer->DrawFrame();
+    const GFXIMAGE& frame = device->CapturedFrame();
+    int32_t width = 0, height = 0;
+    g_Font->Measure("SCORE 0", width, height);
+    EXPECT_EQ(height, 12);
+    EXPECT_GT(width, 20);
+    float scale = float(frame.height) / 768.0f;
+    int32_t boxRight = int32_t(std::ceil((width + 2) * scale)), boxBottom = int32_t(std::ceil(height * scale));
+    int inside = 0, outside = 0;
+    for (int32_t y = 0; y < frame.height; ++y)
+        for (int32_t x = 0; x < frame.width; ++x) {
+            if (frame.Pixel(x, y) == CLEAR)
+                continue;
+            (x < boxRight && y < boxBottom ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+namespace {
+
+struct DEPTHCASE {
+    const char* name;
+    bool useClipControl;
+};
+
+// Test names carry the case name, never the bytes of the case.
+void PrintTo(const DEPTHCASE& c, std::ostream* os) { *os << c.name; }
+
+class GlDepth : public ::testing::TestWithParam<DEPTHCASE> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PlatformInit()) << PlatformError();
+        g_hWnd = CreatePlatformWindow(WINDOW_TITLE);
+        ASSERT_NE(g_hWnd, nullptr) << PlatformError();
+    }
+
+    void TearDown() override
+    {
+        DestroyPlatformWindow(g_hWnd);
+        g_hWnd = nullptr;
+        PlatformShutdown();
+    }
+};
+
+}  // namespace
+
+// Depth runs 0..1 from the near plane to the far one, with clip control or
+// with the shader's remapping: nearer wins, and nothing before the near
+// plane shows.
+TEST_P(GlDepth, NearerSurfacesWinAndTheNearPlaneClips)
+{
+    std::unique_ptr<GFXDEVICE> device = CreateGlDevice(g_hWnd, 1024, 768, {GetParam().useClipControl});
+    ASSERT_NE(device, nullptr);
+    KeepGlDriverLoaded();
+    MATRIX projection = MatrixPerspectiveFovLH(60 * DEG_TO_RAD, 4.0f / 3.0f, 1, 50000);
+    device->SetTransform(TRANSFORM_PROJECTION, projection);
+    QUAD nearGreen = MakeQuad(*device, {0, 0, 100}, 10, {0, 0, -1});
+    QUAD farRed = MakeQuad(*device, {0, 0, 200}, 60, {0, 0, -1});
+    QUAD beforeNearPlane = MakeQuad(*device, {0.1f, 0.1f, 0.8f}, 0.05f, {0, 0, -1});
+    ASSERT_TRUE(device->BeginScene());
+    device->Clear(CLEAR, 1, 0);
+    device->SetMaterial(Material({0, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 1}));
+    DrawQuad(*device, nearGreen);
+    device->SetMaterial(Material({0, 0, 0, 1}, {0, 0, 0, 1}, {1, 0, 0, 1}));
+    DrawQuad(*device, farRed);
+    device->SetMaterial(Material({0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 1}));
+    DrawQuad(*device, beforeNearPlane);
+    device->EndScene();
+    device->CaptureNextFrame();
+    device->Present();
+    const GFXIMAGE& frame = device->CapturedFrame();
+    EXPECT_EQ(frame.Pixel(frame.width / 2, frame.height / 2), 0xFF00FF00u);
+    EXPECT_EQ(frame.Pixel(frame.width / 2 + frame.width / 8, frame.height / 2), 0xFFFF0000u);
+    EXPECT_EQ(frame.Pixel(frame.width / 2 + frame.width / 11, frame.height / 2 - frame.height / 11), 0xFFFF0000u)
+        << "the quad before the near plane is clipped away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GlDepth,
+                         ::testing::Values(DEPTHCASE{"ClipControl", true}, DEPTHCASE{"RemappedInTheShader", false}),
+                         [](const ::testing::TestParamInfo<DEPTHCASE>& info) { return std::string(info.param.name); });
+
+// Mesa reads its version override once per process, so the check runs in a
+// fresh one.
+TEST(GlContext, WithoutOpenGl33NoDeviceIsMade)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Mesa then offers nothing newer than 3.1.
+            setenv("MESA_GL_VERSION_OVERRIDE", "3.1", 1);
+            bool made = false;
+            if (PlatformInit())
+                if (WINDOW* window = CreatePlatformWindow(WINDOW_TITLE))
+                    made = CreateGlDevice(window, 1024, 768) != nullptr;
+            _exit(made ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
