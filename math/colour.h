@@ -21,12 +21,3 @@ inline uint32_t PackColour(float r, float g, float b, float a)
 
 inline uint32_t PackColour(COLOUR c) { return PackColour(c.r, c.g, c.b, c.a); }
 
-// A surface's colours and specular power, as meshes, sprites and beams hand
-// them to the device.
-struct MaterialRecord {
-    COLOUR diffuse;
-    COLOUR ambient;
-    COLOUR specular;
-    COLOUR emissive;
-    float power = 0;
-};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/renderer.h"
+#include "scene/object3d.h"
 
 namespace {
 
@@ -67,9 +68,8 @@ bool IsInViewCone(VECTOR position)
     return Vec3Dot(direction, g_Renderer->cameraForward) > 0.7f;
 }
 
-// The object form needs the 3D object's position, which the scene layer
-// defines; until it lands every object counts as in view.
-bool IsInViewCone(CGAMEOBJECT*) { return true; }
+// Only objects with a position are culled, and only those are 3D objects.
+bool IsInViewCone(CGAMEOBJECT* object) { return IsInViewCone(static_cast<C3DOBJECT*>(object)->position); }
 
 void MatrixToAngles(VECTOR& out, MATRIX m)
 {

@@ -1,21 +1,8 @@
 // Directional lights, handed to the device's light slots when they change.
 #pragma once
 
-#include "math/colour.h"
-#include "math/vector.h"
+#include "platform/gfx.h"
 #include "scene/gameobject.h"
-
-struct LightRecord {
-    int32_t type = 3;  // directional
-    COLOUR diffuse{1, 1, 1, 1};
-    COLOUR specular{1, 1, 1, 1};
-    COLOUR ambient{1, 1, 1, 1};
-    VECTOR position{};
-    VECTOR direction{0, 0, 1};
-    float range = 0, falloff = 0;
-    float attenuation0 = 0, attenuation1 = 0, attenuation2 = 0;
-    float theta = 0, phi = 0;
-};
 
 class C3DLIGHT : public CGAMEOBJECT {
 public:

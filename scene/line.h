@@ -1,7 +1,7 @@
 // A textured beam between two points, four fins crossing along the segment.
 #pragma once
 
-#include "math/colour.h"
+#include "platform/gfx.h"
 #include "scene/object3d.h"
 
 struct TEXTURE;

@@ -2,7 +2,7 @@
 // shared by every object showing the same file.
 #pragma once
 
-#include "math/colour.h"
+#include "platform/gfx.h"
 #include "scene/object3d.h"
 
 struct TEXTURE;

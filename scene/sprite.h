@@ -1,7 +1,7 @@
 // Textured quads in the 3D world: camera-facing sprites and self-oriented planes.
 #pragma once
 
-#include "math/colour.h"
+#include "platform/gfx.h"
 #include "scene/object3d.h"
 
 struct TEXTURE;

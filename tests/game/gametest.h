@@ -50,7 +50,9 @@ protected:
     {
         game = std::make_unique<RecordingGame>();
         g_Game = game.get();
-        g_Renderer->CreateDevice(1024, 768, false);
+        // The HUD needs only the back buffer's size, not a device.
+        g_Renderer->screenWidth = 1024;
+        g_Renderer->screenHeight = 768;
         ResetCounters();
         EnterFreshFolder();
     }
