@@ -139,8 +139,8 @@ TEST_F(WorldTest, ThrusterFlameIsShownLargestFirst)
     EXPECT_EQ(g_PlayerShadow->radius, 64);
 }
 
-// Every sound the game plays is in the cache and loaded before play starts.
-TEST_F(WorldTest, EverySoundIsPreloadedFromItsFile)
+// Everything the game shows or plays is loaded before play starts.
+TEST_F(WorldTest, EverySoundAndTextureIsLoadedFromItsFile)
 {
     ASSERT_EQ(g_SoundManager->soundCache.size(), 40u);
     for (const SoundCacheEntry& entry : g_SoundManager->soundCache) {
@@ -148,6 +148,12 @@ TEST_F(WorldTest, EverySoundIsPreloadedFromItsFile)
         EXPECT_NE(entry.clip, nullptr);
     }
     EXPECT_EQ(g_SoundManager->distanceScale, 1.25f);
+    for (const char* texture :
+         {"tga/effects/candle.tga", "tga/effects/dotblue.tga", "tga/effects/dotorang.tga", "tga/effects/flare4.tga",
+          "tga/effects/flare8.tga", "tga/effects/new2.tga", "tga/effects/shadow1.tga"}) {
+        SCOPED_TRACE(texture);
+        EXPECT_NE(g_Renderer->FindTexture(texture), nullptr);
+    }
 }
 
 TEST_F(WorldTest, FirstCameraLooksAtTheShipFromBehind)

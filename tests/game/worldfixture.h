@@ -19,6 +19,7 @@
 #include "game/world.h"
 #include "input/input.h"
 #include "physics/physicsworld.h"
+#include "platform/gfx_recording.h"
 #include "render/renderer.h"
 #include "scene/line.h"
 #include "scene/mesh.h"
@@ -172,8 +173,10 @@ class WorldFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The silent driver still loads and plays, so sounds can be checked.
+        // The silent driver still loads and plays, so sounds can be checked;
+        // the recording device loads textures and draws nothing.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        SetGfxDeviceFactory(CreateRecordingDevice);
         EnterAssetFolder();
         ResetGameState();
         game = std::make_unique<GAME>();
@@ -185,6 +188,7 @@ protected:
     void TearDown() override
     {
         game.reset();
+        SetGfxDeviceFactory(nullptr);
         std::filesystem::current_path(previousFolder);
         std::filesystem::remove_all(folder);
     }
