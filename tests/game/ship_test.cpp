@@ -296,6 +296,9 @@ TEST_F(ShipTest, ShadowLiesOnTheGroundBelowTheShip)
     EXPECT_NEAR(g_PlayerShadow->alpha, 0.5f, 1e-4);
     EXPECT_NEAR(g_PlayerShadow->position.x, -4000, 1e-3);
     EXPECT_NEAR(g_PlayerShadow->position.y, GROUND_Y + 1, 1e-3);
+    // The plane's face turns to the ground's normal.
+    VECTOR facing = Vec3TransformNormal({0, 0, 1}, MatrixRotationQuaternion(g_PlayerShadow->rotation));
+    EXPECT_NEAR(facing.y, 1, 1e-5);
     ASSERT_TRUE(g_GroundHit);
     EXPECT_NEAR(g_GroundHit->distance, 250, 1e-3);
     g_GameOver = true;
