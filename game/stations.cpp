@@ -33,24 +33,6 @@ StationData* DataOf(C3DOBJECT* station) { return static_cast<StationData*>(stati
 // One draw: up to 9 s at level 1, shorter at higher levels, never under 0.2 s.
 float NextFireInterval() { return std::max(0.2f, float(Random(10)) / float(g_Level)); }
 
-// Upright at the spot, the object's underside must be clear of the ground
-// under every corner of its footprint. On a steep slope the spot above the
-// ground at the centre leaves a corner inside the hill, and the contact that
-// pushes it out is fast enough to destroy a station before play starts.
-bool ClearOfSlope(VECTOR spot, const C3DOBJECT* object)
-{
-    float underside = spot.y + object->boundsMin.y;
-    for (float dx : {object->boundsMin.x, object->boundsMax.x}) {
-        for (float dz : {object->boundsMin.z, object->boundsMax.z}) {
-            RAYHIT* ground = GroundBelow(spot.x + dx, spot.z + dz);
-            if (ground && ground->position.y > underside) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 bool Overlaps(VECTOR spot, float radius, const C3DOBJECT* other)
 {
     return Vec3Length(spot - other->position) < other->radius + radius;
@@ -98,12 +80,12 @@ void BurnWreck(CGAME& game, C3DOBJECT* station, StationData& data, float dt)
 
 }  // namespace
 
-RAYHIT* GroundBelow(float x, float z)
+RAYHIT* GroundBelow(float x)
 {
     if (!g_Terrain || !g_Terrain->geom) {
         return nullptr;
     }
-    return RayCast(g_Terrain->geom, x, GROUND_PROBE_Y, z, 0, -1, 0, std::numeric_limits<float>::max());
+    return RayCast(g_Terrain->geom, x, GROUND_PROBE_Y, PLAY_PLANE_Z, 0, -1, 0, std::numeric_limits<float>::max());
 }
 
 VECTOR CGAME::FindFreeSpot(C3DOBJECT* object)
@@ -114,7 +96,7 @@ VECTOR CGAME::FindFreeSpot(C3DOBJECT* object)
             continue;
         }
         VECTOR spot{hit->position.x, hit->position.y + object->radius, hit->position.z};
-        if (ClearOfSlope(spot, object) && SpotIsFree(spot, object)) {
+        if (SpotIsFree(spot, object)) {
             return spot;
         }
     }

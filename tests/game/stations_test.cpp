@@ -3,7 +3,6 @@
 #include "tests/game/entityfixture.h"
 
 #include "game/stations.h"
-#include "scene/passes.h"
 
 namespace {
 
@@ -34,77 +33,6 @@ TEST_F(Stations, WaveStandsTwentyUprightStationsOnFreeGround)
         for (C3DMESH* pod : g_FuelPods)
             EXPECT_GE(Vec3Length(station->position - pod->position), STATION_RADIUS + POD_RADIUS) << i;
     }
-}
-
-// Ground in the play plane of level plateaus 400 wide at GROUND_Y, each
-// followed by a 45-degree ridge 200 high and 400 across.
-class RIDGEDGROUND : public C3DMESH {
-public:
-    ~RIDGEDGROUND() override { DestroyGeom(); }
-
-    void CreateTriMeshGeom() override
-    {
-        DestroyGeom();
-        const float profile[][2] = {{0, 0}, {400, 0}, {600, 200}, {800, 0}};
-        for (float start = -16000; start < 6000; start += 800) {
-            for (int i = 0; i < 3; ++i)
-                AddStrip(start + profile[i][0], profile[i][1], start + profile[i + 1][0], profile[i + 1][1]);
-        }
-        data = dGeomTriMeshDataCreate();
-        dGeomTriMeshDataBuildSingle(data, vertices.data(), 3 * sizeof(float), int(vertices.size() / 3),
-                                    indices.data(), int(indices.size()), 3 * sizeof(dTriIndex));
-        AdoptGeom(dCreateTriMesh(g_Physics->space, data, nullptr, nullptr, nullptr));
-    }
-
-    void DestroyGeom() override
-    {
-        C3DOBJECT::DestroyGeom();
-        if (data)
-            dGeomTriMeshDataDestroy(data);
-        data = nullptr;
-    }
-
-private:
-    // One strip across the plane from (x0, h0) to (x1, h1), facing up.
-    void AddStrip(float x0, float h0, float x1, float h1)
-    {
-        auto first = dTriIndex(vertices.size() / 3);
-        const float z0 = PLAY_PLANE_Z - 200, z1 = PLAY_PLANE_Z + 200;
-        vertices.insert(vertices.end(), {x0, GROUND_Y + h0, z0, x1, GROUND_Y + h1, z0, x1, GROUND_Y + h1, z1,
-                                         x0, GROUND_Y + h0, z1});
-        for (dTriIndex corner : {0, 3, 2, 0, 2, 1})
-            indices.push_back(first + corner);
-    }
-
-    std::vector<float> vertices;
-    std::vector<dTriIndex> indices;
-    dTriMeshDataID data = nullptr;
-};
-
-TEST_F(Stations, NoStationStartsCutIntoASlope)
-{
-    g_Terrain->DisableGeom();
-    auto* ridged = new RIDGEDGROUND();
-    ridged->SetTag("TERRAIN");
-    ridged->CreateBody(SHAPE_TRIMESH, 1, true, true);
-    ridged->SetCollisionBits(4, ~4u);
-    ridged->SetTouchTracking(true);
-    g_Terrain = ridged;
-    game->SetupStations();
-    for (C3DMESH* station : g_Stations)
-        station->EnableBody();
-
-    // A station started inside a ridge is pushed out fast enough to be
-    // destroyed by the collision; one placed clear only settles.
-    for (int step = 0; step < 120; ++step) {
-        TickPass(STEP_SECONDS);
-        BeginTouchPass();
-        g_Physics->StepWorld(STEP_SECONDS);
-        EndTouchPass();
-    }
-    for (int i = 0; i < STATION_COUNT; ++i)
-        EXPECT_TRUE(g_Stations[i]->IsActive()) << i << " at " << g_Stations[i]->position.x;
-    EXPECT_EQ(g_StationsLeft, STATION_COUNT);
 }
 
 TEST_F(Stations, NoGroundFallsBackToAFixedSpotAfterTheCappedDraws)
