@@ -118,7 +118,7 @@ void CGAME::SetupStations()
         station->SetRotation(0, 0, 0);
         station->EnableGeom();
         station->Show();
-        station->SetActive(true);
+        station->flags |= OBJ_ACTIVE;
         if (StationData* data = DataOf(station)) {
             data->fireTimer = NextFireInterval();
             data->fuelReserve = STATION_FUEL;
@@ -186,7 +186,7 @@ void CGAME::StationDestroyed(C3DOBJECT* station, C3DOBJECT* cause)
     SpawnFlash(station->position, 0.5f, 128, 256, EFFECT_ORANGE, "tga/effects/flare4.tga");
     SpawnFlash(station->position, 1, 128, 256, EFFECT_ORANGE, "tga/effects/new2.tga");
     ScoreStation();
-    station->SetActive(false);
+    station->flags &= ~OBJ_ACTIVE;
     CountStationDestroyed();
     PlayStationExplosionSound(station);
 }
