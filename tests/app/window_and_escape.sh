@@ -35,7 +35,10 @@ for _ in $(seq 1 100); do
 done
 [ -n "$box" ] || { echo "no message box shown"; exit 1; }
 timeout 10 xdotool windowfocus "$box"
-timeout 10 xdotool key Return
+sleep 1
+timeout 10 xdotool keydown Return
+sleep 0.3
+timeout 10 xdotool keyup Return
 timeout 10 tail --pid="$second_pid" -f /dev/null || { echo "the message box did not close"; exit 1; }
 wait "$second_pid"
 second=$?
@@ -44,9 +47,16 @@ kill -0 "$pid" 2>/dev/null || { echo "the first game did not survive the second 
 
 # No window manager runs under Xvfb: give the window the focus directly and
 # type through XTEST, as a keyboard would.
+# A key pressed and released within one pass of the message loop is not
+# seen at all, so hold it as a hand does.
+# SDL reconciles the keyboard state when the focus arrives, so the key
+# waits a moment after it.
 timeout 10 xdotool windowfocus "$window"
-timeout 10 xdotool key Escape
-for _ in $(seq 1 100); do
+sleep 1
+timeout 10 xdotool keydown Escape
+sleep 0.3
+timeout 10 xdotool keyup Escape
+for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
