@@ -1,6 +1,7 @@
 // What happens when gameplay objects touch. The physics world hands over the
 // two objects in either order, so every rule looks at both.
 #include "app/timing.h"
+#include "game/effects.h"
 #include "game/game.h"
 #include "game/state.h"
 #include "game/world.h"
@@ -96,7 +97,7 @@ void ProjectileHit(CGAME& game, C3DOBJECT* projectile, C3DOBJECT* other)
     } else {
         game.RemoveProjectile(projectile);
         if (other == g_Terrain) {
-            game.SpawnFlash(projectile->position, 1, 64, 64, {1, 0.5f, 0, 1}, "tga/effects/dotorang.tga");
+            game.SpawnFlash(projectile->position, 1, 64, 64, EFFECT_ORANGE, "tga/effects/dotorang.tga");
             game.PlayProjectileGroundSound(projectile);
         }
     }

@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/timing.h"
+#include "game/effects.h"
 #include "game/game.h"
 #include "game/state.h"
 #include "game/weapons.h"
@@ -57,8 +58,6 @@ constexpr float PUFF_INTERVAL = 0.05f;
 constexpr float WRECK_BLAST = 25000000;
 constexpr float CAMERA_RATE = 1.5f;
 
-constexpr COLOUR WHITE{1, 1, 1, 1};
-constexpr COLOUR ORANGE{1, 0.5f, 0, 1};
 constexpr VECTOR UP{0, 1, 0};
 
 VECTOR ToVector(const dReal* v) { return {float(v[0]), float(v[1]), float(v[2])}; }
@@ -303,7 +302,8 @@ void RaiseDust(CGAME& game)
     float life = std::max(1 - hit->distance / DUST_REACH, 0.25f);
     VECTOR velocity{float(Random(150) - 75), 0, 0};
     VECTOR acceleration{0, float(Random(50) + 50), 0};
-    game.SpawnParticle(hit->position, velocity, acceleration, {}, life, 32, 64, WHITE, "tga/effects/shadow1.tga");
+    game.SpawnParticle(hit->position, velocity, acceleration, {}, life, 32, 64, EFFECT_WHITE,
+                       "tga/effects/shadow1.tga");
 }
 
 // A puff's drift: a little sideways, upward.
@@ -359,7 +359,7 @@ void CGAME::EmitWreckSmoke(float dt, bool fire, bool smoke)
         VECTOR v = PuffVelocity();
         if (grounded)
             v.y = 2 * std::fabs(v.y);
-        SpawnParticle(g_Player->position, v, {}, {}, 1, 128, -32, WHITE, "tga/effects/candle.tga");
+        SpawnParticle(g_Player->position, v, {}, {}, 1, 128, -32, EFFECT_WHITE, "tga/effects/candle.tga");
     }
     if (smoke) {
         VECTOR v = PuffVelocity();
@@ -367,7 +367,7 @@ void CGAME::EmitWreckSmoke(float dt, bool fire, bool smoke)
             v.x = 0.5f * v.x;
             v.y = 3 * std::fabs(v.y);
         }
-        SpawnParticle(g_Player->position, v, {}, {}, 2, 48, 32, WHITE, "tga/effects/shadow1.tga");
+        SpawnParticle(g_Player->position, v, {}, {}, 2, 48, 32, EFFECT_WHITE, "tga/effects/shadow1.tga");
     }
     g_WreckSmokeTimer -= PUFF_INTERVAL;
 }
@@ -395,8 +395,8 @@ void CGAME::ExplodeWreck()
         return;
     PlayWreckSound();
     SpawnDebris(g_Player);
-    SpawnFlash(g_Player->position, 0.5f, 128, 1024, ORANGE, "tga/effects/flare4.tga");
-    SpawnFlash(g_Player->position, 1, 256, 512, ORANGE, "tga/effects/new2.tga");
+    SpawnFlash(g_Player->position, 0.5f, 128, 1024, EFFECT_ORANGE, "tga/effects/flare4.tga");
+    SpawnFlash(g_Player->position, 1, 256, 512, EFFECT_ORANGE, "tga/effects/new2.tga");
     Blast(g_Player, WRECK_BLAST);
     StopTractorBeam();
     g_Player->Hide();

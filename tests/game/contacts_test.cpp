@@ -34,7 +34,10 @@ protected:
         game->OnContact(a, b, {}, {0, 1, 0}, 0.1f);
     }
 
-    bool CanCollide(CGAMEOBJECT* a, CGAMEOBJECT* b) { return Swapped() ? game->CanCollide(b, a) : game->CanCollide(a, b); }
+    bool CanCollide(CGAMEOBJECT* a, CGAMEOBJECT* b)
+    {
+        return Swapped() ? game->CanCollide(b, a) : game->CanCollide(a, b);
+    }
 
     void Separate(CGAMEOBJECT* a, CGAMEOBJECT* b)
     {

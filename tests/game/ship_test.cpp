@@ -84,7 +84,8 @@ TEST_P(ThrustTest, ThrustPushesAlongTheShipAndBurnsFuel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ThrustTest,
-                         ::testing::Values(THRUSTCASE{"Idle", 0, false, 0}, THRUSTCASE{"HalfStickDown", -0.5f, false, 0.5f},
+                         ::testing::Values(THRUSTCASE{"Idle", 0, false, 0},
+                                           THRUSTCASE{"HalfStickDown", -0.5f, false, 0.5f},
                                            THRUSTCASE{"RightButtonOverridesStick", 0.3f, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -417,7 +418,8 @@ TEST_F(ShipTest, ExplodingWreckLeavesTheScene)
     EXPECT_FALSE(g_PlayerShadow->IsVisible());
     EXPECT_EQ(g_RespawnTimer, 0);
     EXPECT_EQ(game->blastStrength, 25000000);
-    std::vector<std::string> expected = {"ExplodeWreck", "SpawnDebris", "SpawnFlash", "SpawnFlash", "Blast", "StopTractorBeam"};
+    std::vector<std::string> expected = {"ExplodeWreck", "SpawnDebris", "SpawnFlash",
+                                         "SpawnFlash",   "Blast",       "StopTractorBeam"};
     EXPECT_EQ(game->calls, expected);
     EXPECT_EQ(game->spawns[0].texture, "tga/effects/flare4.tga");
     EXPECT_EQ(game->spawns[1].texture, "tga/effects/new2.tga");

@@ -23,8 +23,13 @@ TEST_F(WorldTest, AttractScreenStartsWithoutAShipOrRadar)
     EXPECT_TRUE(g_Player->TagIs("PLAYER"));
     EXPECT_TRUE(Parked(g_Player));
     EXPECT_FALSE(g_Player->IsActive());
-    EXPECT_EQ(g_Player->position.x, -5000);
-    EXPECT_EQ(g_Player->position.z, PLAY_PLANE_Z);
+    // Parked where the first ship of a game would come: 750 above the ground.
+    VECTOR p = g_Player->position;
+    RAYHIT* ground = RayCast(g_Terrain->geom, p.x, -10000, p.z, 0, -1, 0, 1e30f);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(p.x, -5000);
+    EXPECT_NEAR(p.y, ground->position.y + 750, 1e-2);
+    EXPECT_EQ(p.z, PLAY_PLANE_Z);
     EXPECT_FALSE(g_PlayerShadow->IsVisible());
     EXPECT_FALSE(g_TractorLine->IsVisible());
     EXPECT_FALSE(g_StaticBeam->IsVisible());
@@ -60,6 +65,11 @@ TEST_F(WorldTest, EachKindOfObjectCarriesItsTagAndCollisionBits)
         const char* tag;
         uint32_t category, collides;
     };
+    ASSERT_NE(g_Terrain->geom, nullptr);
+    EXPECT_EQ(g_Terrain->body, nullptr);
+    EXPECT_TRUE(g_Terrain->TagIs("TERRAIN"));
+    EXPECT_EQ(Category(g_Terrain), 0x4u);
+    EXPECT_EQ(Collides(g_Terrain), 0xFFFFFFFBu);
     std::vector<ROW> rows = {{g_Player, "PLAYER", 0x2, 0xFFFFFFC5},
                              {g_Bomb, "BOMB", 0x10, 0xFFFFFFC5},
                              {g_ClusterBomb, "CBOMB", 0x20, 0xFFFFFFC5}};
@@ -78,6 +88,25 @@ TEST_F(WorldTest, EachKindOfObjectCarriesItsTagAndCollisionBits)
         ASSERT_NE(row.object->body, nullptr);
         EXPECT_EQ(Category(row.object), row.category);
         EXPECT_EQ(Collides(row.object), row.collides);
+    }
+}
+
+// The attract screen shows a whole wave standing on the ground.
+TEST_F(WorldTest, FirstWaveStandsOnTheGround)
+{
+    EXPECT_EQ(g_Pods, POD_COUNT);
+    EXPECT_EQ(g_StationsLeft, STATION_COUNT);
+    std::vector<C3DMESH*> wave(std::begin(g_Stations), std::end(g_Stations));
+    wave.insert(wave.end(), std::begin(g_FuelPods), std::end(g_FuelPods));
+    for (C3DMESH* object : wave) {
+        SCOPED_TRACE(object->GetTag());
+        EXPECT_TRUE(object->IsVisible());
+        EXPECT_EQ(object->position.z, PLAY_PLANE_Z);
+        VECTOR p = object->position;
+        RAYHIT* ground = RayCast(g_Terrain->geom, p.x, -10000, p.z, 0, -1, 0, 1e30f);
+        ASSERT_NE(ground, nullptr);
+        EXPECT_GT(p.y, ground->position.y);
+        EXPECT_LT(p.y, ground->position.y + 2 * object->radius);
     }
 }
 
@@ -150,7 +179,7 @@ TEST_F(WorldTest, EverySoundAndTextureIsLoadedFromItsFile)
     EXPECT_EQ(g_SoundManager->distanceScale, 1.25f);
     for (const char* texture :
          {"tga/effects/candle.tga", "tga/effects/dotblue.tga", "tga/effects/dotorang.tga", "tga/effects/flare4.tga",
-          "tga/effects/flare8.tga", "tga/effects/new2.tga", "tga/effects/shadow1.tga"}) {
+          "tga/effects/flare8.tga", "tga/effects/new2.tga", "tga/effects/shadow1.tga", "tga/gmark.tga"}) {
         SCOPED_TRACE(texture);
         EXPECT_NE(g_Renderer->FindTexture(texture), nullptr);
     }
