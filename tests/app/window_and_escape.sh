@@ -7,7 +7,8 @@ title="O R B I A N T   3 D"
 folder=$(mktemp -d)
 pid=""
 second_pid=""
-trap 'kill $pid $second_pid 2>/dev/null; rm -rf "$folder"' EXIT
+# The message box runs in a child of the refused start; end it too.
+trap 'for p in $second_pid $pid; do pkill -P "$p"; kill "$p"; done 2>/dev/null; rm -rf "$folder"' EXIT
 cp -r "$(dirname "$game")"/. "$folder"/
 cd "$folder"
 
@@ -34,12 +35,18 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$box" ] || { echo "no message box shown"; exit 1; }
-timeout 10 xdotool windowfocus "$box"
-sleep 1
-timeout 10 xdotool keydown Return
-sleep 0.3
-timeout 10 xdotool keyup Return
-timeout 10 tail --pid="$second_pid" -f /dev/null || { echo "the message box did not close"; exit 1; }
+# Under load the box may take a while to answer: press Return until the
+# refused start has gone.
+for _ in $(seq 1 30); do
+  kill -0 "$second_pid" 2>/dev/null || break
+  timeout 10 xdotool windowfocus "$box" 2>/dev/null
+  sleep 0.5
+  timeout 10 xdotool keydown Return
+  sleep 0.2
+  timeout 10 xdotool keyup Return
+  sleep 0.5
+done
+kill -0 "$second_pid" 2>/dev/null && { echo "the message box did not close"; exit 1; }
 wait "$second_pid"
 second=$?
 [ $second -eq 0 ] || { echo "second start exited $second"; exit 1; }

@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include <cstdlib>
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -9,6 +11,11 @@
 #include "platform/window.h"
 
 namespace {
+
+// Tests are silent unless they listen on purpose: those pick SDL's disk driver
+// before opening audio.
+[[maybe_unused]] const bool g_SilentAudio = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
 constexpr int64_t TEST_FREQUENCY = 1000000000;
 int64_t g_TestNow = 0;
 int64_t TestCounter() { return g_TestNow; }
