@@ -37,10 +37,11 @@ kill -0 "$pid" 2>/dev/null || { echo "the first game did not survive the second 
 # waits a moment after it.
 # The game reads no keys while it is still building its world, so press
 # again until it has gone.
-timeout 10 xdotool windowfocus "$window"
+# Other tests open windows on the same display and may take the focus.
 for _ in $(seq 1 30); do
-  sleep 1
   kill -0 "$pid" 2>/dev/null || break
+  timeout 10 xdotool windowfocus "$window" 2>/dev/null
+  sleep 1
   timeout 10 xdotool keydown Escape
   sleep 0.3
   timeout 10 xdotool keyup Escape
