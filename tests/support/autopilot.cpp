@@ -119,6 +119,12 @@ C3DOBJECT* NearestPod(VECTOR from)
 
 bool AUTOPILOT::Pass()
 {
+    Drive();
+    return game.Pass(STEP_SECONDS);
+}
+
+void AUTOPILOT::Drive()
+{
     buttons = 0;
     turn = 0;
     wheel = 0;
@@ -138,7 +144,23 @@ bool AUTOPILOT::Pass()
     game.SetMotion(turn, wheel);
     lastButtons = buttons;
     lastWheel = wheel;
-    return game.Pass(STEP_SECONDS);
+}
+
+void AUTOPILOT::Hover(VECTOR point)
+{
+    buttons = 0;
+    turn = 0;
+    wheel = 0;
+    SHIP ship;
+    if (ReadShip(ship)) {
+        here = ship.p;
+        velocity = ship.v;
+        noseAngle = ship.angle;
+        HoverAt(point);
+    }
+    game.SetButtons(buttons);
+    game.SetMotion(turn, wheel);
+    lastButtons = buttons;
 }
 
 void AUTOPILOT::Play(int64_t steps)

@@ -27,8 +27,12 @@ class AUTOPILOT {
 public:
     explicit AUTOPILOT(GAMEHARNESS& game) : game(game) {}
 
-    // Sets this pass's input from the world, then runs the pass.
+    // Sets this pass's input from the world.
+    void Drive();
+    // Drive, then run the pass.
     bool Pass();
+    // Only flies: this pass's input holds the ship at the point.
+    void Hover(VECTOR point);
     // Passes until `steps` fixed steps have run with the autopilot flying.
     void Play(int64_t steps);
 

@@ -3,8 +3,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 
 #include "app/application.h"
 #include "app/entry.h"
@@ -13,6 +16,7 @@
 #include "platform/gfx_recording.h"
 #include "platform/window.h"
 #include "render/renderer.h"
+#include "scene/object3d.h"
 #include "support/harness.h"
 
 namespace {
@@ -23,6 +27,37 @@ RECORDINGDEVICE* Recording()
     return g_Renderer ? dynamic_cast<RECORDINGDEVICE*>(g_Renderer->Device()) : nullptr;
 }
 }  // namespace
+
+GAMEFOLDER::GAMEFOLDER(const std::string& gameFolder, const std::string& leaveOut)
+{
+    namespace fs = std::filesystem;
+    previous = fs::current_path().string();
+    std::string pattern = (fs::temp_directory_path() / "orbiant-play-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("harness: mkdtemp");
+        return;
+    }
+    path = pattern;
+    std::istringstream omitted(leaveOut);
+    std::string word, skip = " ";
+    while (omitted >> word)
+        skip += word + " ";
+    for (const char* folder : {"x", "tga", "snd"})
+        if (skip.find(std::string(" ") + folder + " ") == std::string::npos)
+            fs::create_directory_symlink(fs::path(gameFolder) / folder, fs::path(path) / folder);
+    fs::current_path(path);
+}
+
+GAMEFOLDER::~GAMEFOLDER()
+{
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::current_path(previous, ignored);
+    if (!path.empty()) {
+        fs::permissions(path, fs::perms::owner_all, ignored);
+        fs::remove_all(path, ignored);
+    }
+}
 
 GAMEHARNESS::GAMEHARNESS(const HARNESSOPTIONS& options) : window(options.window)
 {
@@ -81,7 +116,8 @@ bool GAMEHARNESS::Pass(double seconds)
     if (g_StepsThisFrame > 0)
         ++frames;
     // The recording device would otherwise keep every call of the run.
-    if (RECORDINGDEVICE* device = Recording())
+    RECORDINGDEVICE* device = Recording();
+    if (device && !(recordFrame && g_StepsThisFrame > 0))
         device->calls.clear();
     return true;
 }
@@ -117,6 +153,46 @@ const GFXIMAGE& GAMEHARNESS::CaptureFrame()
     while (frames == before && Pass(STEP_SECONDS)) {
     }
     return device->CapturedFrame();
+}
+
+const RECORDINGDEVICE* GAMEHARNESS::RecordFrame()
+{
+    RECORDINGDEVICE* device = Recording();
+    if (!device)
+        return nullptr;
+    int64_t before = frames;
+    recordFrame = true;
+    while (frames == before && Pass(STEP_SECONDS)) {
+    }
+    recordFrame = false;
+    return device;
+}
+
+namespace {
+bool Finite(VECTOR v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Finite(const dReal* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+}  // namespace
+
+int CountNonFinitePoses()
+{
+    int bad = 0;
+    for (CGAMEOBJECT* object : g_Objects) {
+        auto* o = dynamic_cast<C3DOBJECT*>(object);
+        if (!o)
+            continue;
+        QUATERNION q = o->rotation;
+        bool ok = Finite(o->position) && Finite(o->scale) && std::isfinite(q.x) && std::isfinite(q.y) &&
+                  std::isfinite(q.z) && std::isfinite(q.w);
+        for (const auto& row : o->world.m)
+            for (float m : row)
+                ok = ok && std::isfinite(m);
+        if (o->body)
+            ok = ok && Finite(dBodyGetPosition(o->body)) && Finite(dBodyGetLinearVel(o->body)) &&
+                 Finite(dBodyGetAngularVel(o->body));
+        bad += !ok;
+    }
+    return bad;
 }
 
 int64_t PeakResidentBytes()

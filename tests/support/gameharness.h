@@ -6,8 +6,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/gfx.h"
+
+class RECORDINGDEVICE;
+
+// A fresh working folder for one game, entered for its lifetime and then
+// removed: the game keeps "hiscore.dat" there. The asset folders of the
+// game folder given are linked in, except those named in `leaveOut` (for
+// example "x tga").
+class GAMEFOLDER {
+public:
+    explicit GAMEFOLDER(const std::string& gameFolder, const std::string& leaveOut = "");
+    ~GAMEFOLDER();
+    GAMEFOLDER(const GAMEFOLDER&) = delete;
+    GAMEFOLDER& operator=(const GAMEFOLDER&) = delete;
+
+    std::string path;
+
+private:
+    std::string previous;
+};
 
 struct HARNESSOPTIONS {
     // A real window with the OpenGL device; otherwise the recording device
@@ -40,6 +60,8 @@ public:
 
     // The next frame drawn, read back (window only; empty otherwise).
     const GFXIMAGE& CaptureFrame();
+    // The device calls of the next frame drawn (recording device only).
+    const RECORDINGDEVICE* RecordFrame();
 
     // Fixed steps run so far, and frames presented.
     int64_t steps = 0;
@@ -47,7 +69,12 @@ public:
 
 private:
     bool window;
+    bool recordFrame = false;
 };
+
+// Scene objects whose position, rotation, scale or body state is not a
+// finite number.
+int CountNonFinitePoses();
 
 // The process's largest and current resident set, in bytes.
 int64_t PeakResidentBytes();
