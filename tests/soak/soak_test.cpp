@@ -3,13 +3,19 @@
 // the heap stops growing once play has settled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/application.h"
 #include "game/state.h"
 #include "support/allocation_counter.h"
 #include "support/autopilot.h"
 #include "support/gameharness.h"
 
 namespace {
-constexpr int64_t STEPS_PER_SECOND = 60;  // 59.9 steps of 0.0167 s; close enough to count minutes
+// 60 steps of 0.0167 s are 1.002 s: near enough to count minutes by.
+constexpr int64_t STEPS_PER_SECOND = 60;
 constexpr int MINUTES = 30;
 constexpr int SETTLED_MINUTE = 5;
 }  // namespace

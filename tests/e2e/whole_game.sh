@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# One whole game as a player sees it, through the real binary, real X input
+# and the pixels on the screen: the attract screen, a click that starts the
+# game, the pause key freezing the world under the HUD, the ship left alone
+# falling and crashing until no ship is left, the new high score typed in,
+# "hiscore.dat" written, and Escape ending the game with exit code 0.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
+trap cleanup EXIT
+
+make_folder "$1"
+run_game
+
+# Picture rectangles: x y w h.
+PRESS_FIRE="312 318 400 26"
+RADAR_SHIP="472 45 80 60"
+SCORE_LINE="0 0 100 15"
+SHIPS_LINE="0 15 100 15"
+WORLD="100 430 800 270"
+CENTRE="262 150 500 460"
+NEW_HIGH_SCORE="312 346 400 22"
+
+# shellcheck disable=SC2086
+red=$(most 4 "$RED" $PRESS_FIRE)
+[ "$red" -gt 40 ] || fail "no 'PRESS FIRE BUTTON TO PLAY' on the attract screen ($red red pixels)"
+# shellcheck disable=SC2086
+[ "$(most 1 "$YELLOW" $RADAR_SHIP)" -eq 0 ] || fail "the radar shows before a game"
+echo "attract screen: ok"
+
+timeout 10 xdotool click 1
+sleep 1
+# shellcheck disable=SC2086
+red=$(most 4 "$RED" $PRESS_FIRE)
+[ "$red" -lt 10 ] || fail "the attract screen stays after the click ($red red pixels)"
+# shellcheck disable=SC2086
+[ "$(most 2 "$YELLOW" $RADAR_SHIP)" -gt 0 ] || fail "no radar after the click"
+echo "a click starts the game: ok"
+
+# The ship is falling: paused, the world stands still under the HUD.
+timeout 10 xdotool key p
+sleep 0.5
+# shellcheck disable=SC2086
+grab paused1.png $WORLD
+sleep 1
+# shellcheck disable=SC2086
+grab paused2.png $WORLD
+moved=$(differ paused1.png paused2.png)
+[ "$moved" -lt 20 ] || fail "the world moves while paused ($moved pixels changed)"
+# shellcheck disable=SC2086
+grab score.png $SCORE_LINE
+[ "$(count score.png "$WHITE")" -gt 10 ] || fail "no score line while paused"
+timeout 10 xdotool key p
+sleep 0.3
+# shellcheck disable=SC2086
+grab running1.png $WORLD
+sleep 0.5
+# shellcheck disable=SC2086
+grab running2.png $WORLD
+moved=$(differ running1.png running2.png)
+[ "$moved" -gt 500 ] || fail "the world does not move again after the second P ($moved pixels changed)"
+echo "pause: ok"
+
+# Four spare ships: each wreck brings the next ship, and the ships line
+# changes with it. The first crash is watched for its explosion.
+# shellcheck disable=SC2086
+grab ships.png $SHIPS_LINE
+brightest=0
+for ship in 1 2 3 4; do
+  renewed=""
+  for look in $(seq 1 80); do
+    if [ "$ship" -eq 1 ]; then
+      # shellcheck disable=SC2086
+      grab centre.png $CENTRE
+      orange=$(count centre.png "$ORANGE")
+      [ "$orange" -gt "$brightest" ] && brightest=$orange
+    fi
+    # shellcheck disable=SC2086
+    grab now.png $SHIPS_LINE
+    if [ "$(differ now.png ships.png)" -gt 0 ]; then
+      renewed=yes
+      break
+    fi
+    # A ship that came down on a station's roof sits there unharmed; a
+    # turn of the mouse tips it off.
+    [ "$look" -eq 60 ] && echo "ship $ship rests; tipping it" && timeout 10 xdotool mousemove_relative -- 200 0
+    sleep 0.25
+  done
+  [ -n "$renewed" ] || fail "no new ship after wreck $ship"
+  mv now.png ships.png
+  [ "$ship" -eq 1 ] && { [ "$brightest" -gt 300 ] || fail "no explosion seen ($brightest orange pixels)"; }
+  echo "wreck $ship, then a new ship: ok"
+done
+
+# The last ship goes down; with an empty table a score of 0 is a high score.
+entry=""
+for look in $(seq 1 100); do
+  # shellcheck disable=SC2086
+  grab entry.png $NEW_HIGH_SCORE
+  if [ "$(count entry.png "$WHITE")" -gt 30 ]; then
+    entry=yes
+    break
+  fi
+  [ "$look" -eq 70 ] && timeout 10 xdotool mousemove_relative -- 200 0
+  sleep 0.3
+done
+[ -n "$entry" ] || fail "no name entry after the last ship"
+echo "game over, name entry: ok"
+
+timeout 20 xdotool type --delay 150 "Ace 7"
+timeout 10 xdotool key Return
+sleep 1
+[ -f hiscore.dat ] || fail "no hiscore.dat"
+[ "$(stat -c %s hiscore.dat)" -eq 492 ] || fail "hiscore.dat is $(stat -c %s hiscore.dat) bytes"
+name=$(head -c 32 hiscore.dat | tr '\0' '\n' | head -n 1)
+[ "$name" = "Ace 7" ] || fail "hiscore.dat holds '$name'"
+# shellcheck disable=SC2086
+red=$(most 4 "$RED" $PRESS_FIRE)
+[ "$red" -gt 40 ] || fail "no attract screen after the name"
+echo "high score stored: ok"
+
+stop_game
+echo "whole game: ok"
