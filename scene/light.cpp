@@ -1,8 +1,9 @@
 #include "scene/light.h"
 
-#include "math/transform.h"
+#include <cstring>
 
-// Handing lights to the device arrives with the drawn scene classes.
+#include "math/transform.h"
+#include "render/renderer.h"
 
 OBJLIST<CGAMEOBJECT> g_Lights;
 int g_LightIndex = 0;
@@ -10,10 +11,14 @@ int g_LightIndex = 0;
 C3DLIGHT::C3DLIGHT()
 {
     AppendName("C3DLIGHT");
+    // Every light is white with full ambient, shining along +z until turned.
+    light.type = LIGHT_DIRECTIONAL;
+    light.diffuse = light.specular = light.ambient = {1, 1, 1, 1};
+    light.position = {0, 0, 0};
+    light.direction = {0, 0, 1};
     // All zero, so the first pass always hands the light over.
+    appliedLight = LightRecord{};
     appliedLight.type = 0;
-    appliedLight.diffuse = appliedLight.specular = appliedLight.ambient = COLOUR{};
-    appliedLight.direction = VECTOR{};
     g_Lights.push_back(this);
 }
 
@@ -27,7 +32,16 @@ void C3DLIGHT::SetVisible(bool on)
         flags &= ~OBJ_VISIBLE;
 }
 
-void C3DLIGHT::Draw() {}
+void C3DLIGHT::Draw()
+{
+    GFXDEVICE* device = g_Renderer ? g_Renderer->Device() : nullptr;
+    if (!device || std::memcmp(&light, &appliedLight, sizeof light) == 0)
+        return;
+    device->SetLight(g_LightIndex, light);
+    device->LightEnable(g_LightIndex, true);
+    appliedLight = light;
+}
+
 void C3DLIGHT::SetPositionVector(VECTOR p) { SetPosition(p.x, p.y, p.z); }
 void C3DLIGHT::SetPosition(float x, float y, float z) { light.position = {x, y, z}; }
 void C3DLIGHT::SetRotationVector(VECTOR a) { SetRotation(a.x, a.y, a.z); }

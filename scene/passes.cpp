@@ -3,6 +3,8 @@
 #include "app/application.h"
 #include "render/camera.h"
 #include "scene/gameobject.h"
+#include "scene/light.h"
+#include "scene/sprite2d.h"
 
 void TickPass(float stepSeconds)
 {
@@ -54,5 +56,29 @@ void DeleteAllObjects()
         delete g_Objects.front();
 }
 
-void LightPass() {}
-void SpritePass() {}
+void LightPass()
+{
+    g_LightIndex = 0;
+    for (CGAMEOBJECT* light : g_Lights) {
+        if (!light->IsVisible())
+            continue;
+        light->Draw();
+        g_LightIndex += 1;
+    }
+}
+
+void SpritePass()
+{
+    if (g_2DDrawList.empty())
+        return;
+    // One batch on the first sprite's drawer brackets every sprite's draw.
+    GFXSPRITE* batch = static_cast<C2DSPRITE*>(g_2DDrawList.front())->spriteBatch.get();
+    if (batch)
+        batch->Begin();
+    for (CGAMEOBJECT* sprite : g_2DDrawList) {
+        sprite->PrepareDraw();
+        sprite->Draw();
+    }
+    if (batch)
+        batch->End();
+}

@@ -1,10 +1,36 @@
 #include "scene/sprite.h"
 
+#include <algorithm>
+
 #include "render/renderer.h"
 
-// Drawing arrives with the drawn scene classes; sizes and colours are kept.
-
+std::unique_ptr<GFXVERTEXBUFFER> g_SpriteQuad;
 int g_SpriteCount = 0;
+
+namespace {
+
+constexpr VERTEX_UV QUAD_VERTICES[4] = {
+    {-0.5f, 0.5f, 0, 0, 0},
+    {0.5f, 0.5f, 0, 1, 0},
+    {-0.5f, -0.5f, 0, 0, 1},
+    {0.5f, -0.5f, 0, 1, 1},
+};
+
+GFXDEVICE* Device() { return g_Renderer ? g_Renderer->Device() : nullptr; }
+
+void MakeSpriteQuad()
+{
+    GFXDEVICE* device = Device();
+    if (g_SpriteQuad || !device)
+        return;
+    g_SpriteQuad = device->CreateVertexBuffer(FORMAT_POSITION_UV, 4);
+    if (!g_SpriteQuad)
+        return;
+    std::copy_n(QUAD_VERTICES, 4, static_cast<VERTEX_UV*>(g_SpriteQuad->Lock()));
+    g_SpriteQuad->Unlock();
+}
+
+}  // namespace
 
 C3DSPRITE::C3DSPRITE()
 {
@@ -12,11 +38,39 @@ C3DSPRITE::C3DSPRITE()
     flags |= OBJ_BLENDED;
     material.diffuse = {1, 1, 1, 1};
     material.emissive = {1, 1, 1, 1};
+    MakeSpriteQuad();
     ++g_SpriteCount;
 }
 
-C3DSPRITE::~C3DSPRITE() { --g_SpriteCount; }
-void C3DSPRITE::Draw() {}
+C3DSPRITE::~C3DSPRITE()
+{
+    if (--g_SpriteCount == 0)
+        g_SpriteQuad.reset();
+}
+
+void C3DSPRITE::Draw()
+{
+    GFXDEVICE* device = Device();
+    if (!device)
+        return;
+    CRENDERER& renderer = *g_Renderer;
+    Billboard(position, rotation);
+    device->SetTransform(TRANSFORM_WORLD, world);
+    renderer.SetCulling(false);
+    bool blended = alpha < 1.0f || (flags & OBJ_BLENDED);
+    renderer.SetAlphaBlend(blended);
+    renderer.SetZWrite(!blended);
+    material.diffuse.a = alpha;
+    device->SetMaterial(material);
+    device->SetTexture(0, texture);
+    MakeSpriteQuad();
+    if (g_SpriteQuad) {
+        device->SetStreamSource(g_SpriteQuad.get());
+        device->DrawTriangleStrip(0, 2);
+    }
+    renderer.objectsDrawn += 1;
+    renderer.primitivesDrawn += 2;
+}
 
 void C3DSPRITE::SyncFromBody()
 {
@@ -35,8 +89,20 @@ void C3DSPRITE::SetSize(float size, const char* textureName)
 }
 
 void C3DSPRITE::SetColour(float r, float g, float b, float a) { material.emissive = {r, g, b, a}; }
-void C3DSPRITE::Billboard(VECTOR, QUATERNION) {}
+
+void C3DSPRITE::Billboard(VECTOR p, QUATERNION q)
+{
+    // The camera's rotation first, then the sprite's own; the camera's
+    // position plays no part.
+    MATRIX own = MatrixTransformation(scale, q, {});
+    world = MatrixMultiply(g_Renderer ? g_Renderer->camera : MATRIX{}, own);
+    world.m[3][0] = p.x;
+    world.m[3][1] = p.y;
+    world.m[3][2] = p.z;
+}
 
 C3DPLANE::C3DPLANE() { AppendName("C3DPLANE"); }
-void C3DPLANE::Billboard(VECTOR, QUATERNION) {}
+
+void C3DPLANE::Billboard(VECTOR p, QUATERNION q) { world = MatrixTransformation(scale, q, p); }
+
 void C3DPLANE::SetPlaneSize(float size, const char* textureName) { SetSize(size, textureName); }

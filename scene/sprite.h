@@ -1,10 +1,10 @@
 // Textured quads in the 3D world: camera-facing sprites and self-oriented planes.
 #pragma once
 
+#include <memory>
+
 #include "platform/gfx.h"
 #include "scene/object3d.h"
-
-struct TEXTURE;
 
 class C3DSPRITE : public C3DOBJECT {
 public:
@@ -28,4 +28,8 @@ public:
     virtual void SetPlaneSize(float size, const char* textureName);
 };
 
+// The one unit quad every sprite and plane draws, in the x-y plane facing
+// along z, as a 4-vertex strip. It lives while any sprite does; without a
+// device at hand it is made by the first sprite drawn.
+extern std::unique_ptr<GFXVERTEXBUFFER> g_SpriteQuad;
 extern int g_SpriteCount;

@@ -1,8 +1,7 @@
 #include "scene/sprite2d.h"
 
 #include "math/colour.h"
-
-// Drawing arrives with the drawn scene classes; placement and colour are kept.
+#include "render/renderer.h"
 
 OBJLIST<CGAMEOBJECT> g_2DSprites;
 OBJLIST<CGAMEOBJECT> g_2DDrawList;
@@ -35,9 +34,36 @@ void C2DSPRITE::Show()
     flags |= OBJ_VISIBLE;
 }
 
-void C2DSPRITE::PrepareDraw() {}
-void C2DSPRITE::Draw() {}
-void C2DSPRITE::SetTexture(const char*) {}
+void C2DSPRITE::PrepareDraw()
+{
+    QUATERNION q = QuaternionRotationYawPitchRoll(angles.y * DEG_TO_RAD, angles.x * DEG_TO_RAD, angles.z * DEG_TO_RAD);
+    // screenPos is the centre of the unrotated image; the image turns about
+    // its top-left corner.
+    VECTOR corner{screenPos.x - size.x * scale.x * 0.5f, screenPos.y - size.y * scale.y * 0.5f, screenPos.z};
+    transform = MatrixTransformation(scale, q, corner);
+}
+
+void C2DSPRITE::Draw()
+{
+    if (!spriteBatch)
+        return;
+    spriteBatch->Draw(texture, transform, colour);
+    if (g_Renderer)
+        g_Renderer->primitivesDrawn += 2;
+}
+
+void C2DSPRITE::SetTexture(const char* name)
+{
+    GFXDEVICE* device = g_Renderer ? g_Renderer->Device() : nullptr;
+    if (!spriteBatch && device)
+        spriteBatch = device->CreateSprite();
+    if (!spriteBatch)
+        return;
+    texture = g_Renderer->LoadTexture(name);
+    int32_t width = 0, height = 0;
+    if (g_Renderer->GetTextureSize(texture, width, height) == 0)
+        size = {float(width), float(height), size.z};
+}
 void C2DSPRITE::SetPositionVector(VECTOR p) { SetPosition(p.x, p.y, p.z); }
 void C2DSPRITE::SetPosition(float x, float y, float z) { screenPos = {x, y, z}; }
 void C2DSPRITE::SetRotationVector(VECTOR a) { SetRotation(a.x, a.y, a.z); }

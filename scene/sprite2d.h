@@ -1,11 +1,11 @@
 // Screen-space images drawn in pixels after the 3D scene.
 #pragma once
 
-#include "math/transform.h"
-#include "scene/gameobject.h"
+#include <memory>
 
-struct TEXTURE;
-struct GFXSPRITEBATCH;
+#include "math/transform.h"
+#include "platform/gfx.h"
+#include "scene/gameobject.h"
 
 class C2DSPRITE : public CGAMEOBJECT {
 public:
@@ -15,6 +15,8 @@ public:
     void Show() override;
     void PrepareDraw() override;
     void Draw() override;
+    // Makes the drawer, takes the texture and its size; without a drawer
+    // nothing changes.
     virtual void SetTexture(const char* name);
     virtual void SetPositionVector(VECTOR position);
     virtual void SetPosition(float x, float y, float z);
@@ -32,7 +34,8 @@ public:
     VECTOR scale{1, 1, 1};
     VECTOR size{64, 64, 1};
     MATRIX transform;
-    GFXSPRITEBATCH* spriteBatch = nullptr;
+    // The sprite's own drawer, made by SetTexture.
+    std::unique_ptr<GFXSPRITE> spriteBatch;
     TEXTURE* texture = nullptr;
 };
 

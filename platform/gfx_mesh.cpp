@@ -1,0 +1,198 @@
+#include "platform/gfx_mesh.h"
+
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <assimp/Importer.hpp>
+
+namespace {
+
+// With these steps Assimp hands back positions, face order and texture
+// coordinates as the file wrote them, one aiMesh per material.
+constexpr unsigned READ_STEPS = aiProcess_ConvertToLeftHanded | aiProcess_Triangulate | aiProcess_JoinIdenticalVertices;
+
+// 16-bit indices address at most this many vertices.
+constexpr size_t MAX_VERTICES = 65535;
+
+// One aiMesh where a node of the file's frame hierarchy puts it.
+struct PLACEDMESH {
+    const aiMesh* mesh;
+    aiMatrix4x4 transform;
+};
+
+void PlaceMeshes(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, std::vector<PLACEDMESH>& out)
+{
+    aiMatrix4x4 transform = parent * node.mTransformation;
+    for (unsigned i = 0; i < node.mNumMeshes; ++i)
+        if (node.mMeshes[i] < scene.mNumMeshes)
+            out.push_back({scene.mMeshes[node.mMeshes[i]], transform});
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        PlaceMeshes(scene, *node.mChildren[i], transform, out);
+}
+
+// For a mesh without a material list Assimp makes up a grey material; only
+// that one has no name.
+bool IsStandInMaterial(const aiMaterial& material)
+{
+    aiString name;
+    return material.Get(AI_MATKEY_NAME, name) != AI_SUCCESS;
+}
+
+bool HasNoMaterials(const aiScene& scene)
+{
+    for (unsigned i = 0; i < scene.mNumMaterials; ++i)
+        if (!IsStandInMaterial(*scene.mMaterials[i]))
+            return false;
+    return true;
+}
+
+COLOUR Colour(const aiMaterial& material, const char* key, unsigned type, unsigned index)
+{
+    aiColor4D c(0, 0, 0, 1);
+    material.Get(key, type, index, c);
+    return {c.r, c.g, c.b, c.a};
+}
+
+// The first texture the material names, the diffuse one before any other.
+std::string TextureName(const aiMaterial& material)
+{
+    for (int type = aiTextureType_DIFFUSE; type <= aiTextureType_UNKNOWN; ++type) {
+        aiString path;
+        if (material.GetTexture(aiTextureType(type), 0, &path) == AI_SUCCESS)
+            return path.C_Str();
+    }
+    return {};
+}
+
+MESHMATERIAL ReadMaterial(const aiMaterial& material)
+{
+    MESHMATERIAL out;
+    out.material.diffuse = Colour(material, AI_MATKEY_COLOR_DIFFUSE);
+    out.material.specular = Colour(material, AI_MATKEY_COLOR_SPECULAR);
+    out.material.emissive = Colour(material, AI_MATKEY_COLOR_EMISSIVE);
+    float power = 0;
+    material.Get(AI_MATKEY_SHININESS, power);
+    out.material.power = power;
+    out.textureName = TextureName(material);
+    return out;
+}
+
+VERTEX_NORMAL_UV ReadVertex(const aiMesh& mesh, unsigned i, const PLACEDMESH& placed, const aiMatrix3x3& normals)
+{
+    aiVector3D p = mesh.mVertices[i];
+    aiVector3D n = mesh.HasNormals() ? mesh.mNormals[i] : aiVector3D();
+    aiVector3D uv = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i] : aiVector3D();
+    // The frames of most files are the identity; only a real transform
+    // changes what the file wrote.
+    if (!placed.transform.IsIdentity()) {
+        p = placed.transform * p;
+        n = normals * n;
+        if (n.SquareLength() > 0)
+            n.Normalize();
+    }
+    return {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
+}
+
+// Appends one placed mesh's vertices and triangles; false with the reason
+// when they do not fit.
+bool AppendMesh(const PLACEDMESH& placed, std::vector<VERTEX_NORMAL_UV>& vertices, std::vector<uint16_t>& indices,
+                char* error, size_t errorSize)
+{
+    const aiMesh& mesh = *placed.mesh;
+    size_t base = vertices.size();
+    if (base + mesh.mNumVertices > MAX_VERTICES) {
+        std::snprintf(error, errorSize, "more than %zu vertices", MAX_VERTICES);
+        return false;
+    }
+    aiMatrix3x3 normals = aiMatrix3x3(placed.transform).Inverse().Transpose();
+    for (unsigned i = 0; i < mesh.mNumVertices; ++i)
+        vertices.push_back(ReadVertex(mesh, i, placed, normals));
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices != 3)
+            continue;  // points and lines have no surface to draw
+        for (unsigned k = 0; k < 3; ++k) {
+            if (face.mIndices[k] >= mesh.mNumVertices) {
+                std::snprintf(error, errorSize, "face %u names a missing vertex", f);
+                return false;
+            }
+            indices.push_back(uint16_t(base + face.mIndices[k]));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+GFXMESH::GFXMESH(std::vector<VERTEX_NORMAL_UV> vertices, std::vector<uint16_t> indices,
+                 std::vector<MESHSUBSET> subsets)
+    : vertices(std::move(vertices)), indices(std::move(indices)), subsets(std::move(subsets))
+{
+}
+
+void GFXMESH::DrawSubset(GFXDEVICE& device, uint32_t subset)
+{
+    if (subset >= subsets.size() || subsets[subset].faceCount == 0)
+        return;
+    if (!vertexBuffer && !MakeDeviceBuffers(device))
+        return;
+    device.SetStreamSource(vertexBuffer.get());
+    device.SetIndices(indexBuffer.get());
+    device.DrawIndexedTriangleList(0, subsets[subset].faceStart * 3, subsets[subset].faceCount);
+}
+
+bool GFXMESH::MakeDeviceBuffers(GFXDEVICE& device)
+{
+    vertexBuffer = device.CreateVertexBuffer(Format(), VertexCount());
+    indexBuffer = device.CreateIndexBuffer(uint32_t(indices.size()));
+    if (!vertexBuffer || !indexBuffer) {
+        vertexBuffer.reset();
+        indexBuffer.reset();
+        return false;
+    }
+    std::memcpy(vertexBuffer->Lock(), vertices.data(), vertices.size() * sizeof(VERTEX_NORMAL_UV));
+    vertexBuffer->Unlock();
+    std::copy(indices.begin(), indices.end(), indexBuffer->Lock());
+    indexBuffer->Unlock();
+    return true;
+}
+
+std::unique_ptr<GFXMESH> LoadMeshFromX(const char* path, std::vector<MESHMATERIAL>& materials, char* error,
+                                       size_t errorSize)
+{
+    materials.clear();
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, READ_STEPS);
+    if (!scene || !scene->mRootNode) {
+        std::snprintf(error, errorSize, "%s", importer.GetErrorString());
+        return nullptr;
+    }
+    std::vector<PLACEDMESH> placed;
+    PlaceMeshes(*scene, *scene->mRootNode, aiMatrix4x4(), placed);
+
+    // Faces sorted by material, each material's in the order of the file.
+    bool noMaterials = HasNoMaterials(*scene);
+    unsigned subsetCount = noMaterials ? 1 : scene->mNumMaterials;
+    std::vector<VERTEX_NORMAL_UV> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<MESHSUBSET> subsets(subsetCount);
+    for (unsigned s = 0; s < subsetCount; ++s) {
+        subsets[s].faceStart = uint32_t(indices.size() / 3);
+        for (const PLACEDMESH& p : placed)
+            if ((noMaterials || p.mesh->mMaterialIndex == s) && !AppendMesh(p, vertices, indices, error, errorSize))
+                return nullptr;
+        subsets[s].faceCount = uint32_t(indices.size() / 3) - subsets[s].faceStart;
+    }
+    if (indices.empty()) {
+        std::snprintf(error, errorSize, "no triangles");
+        return nullptr;
+    }
+    if (!noMaterials)
+        for (unsigned i = 0; i < scene->mNumMaterials; ++i)
+            materials.push_back(ReadMaterial(*scene->mMaterials[i]));
+    return std::make_unique<GFXMESH>(std::move(vertices), std::move(indices), std::move(subsets));
+}

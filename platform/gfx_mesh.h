@@ -1,0 +1,72 @@
+// Meshes read from DirectX .x files.
+//
+// A mesh is one array of FORMAT_POSITION_NORMAL_UV vertices and one array of
+// 16-bit indices, three a face, whatever the file split into pieces. Its
+// faces are sorted by material, each subset the contiguous run of one
+// material's faces in material order, and within a subset the faces keep the
+// order the file wrote them in. Like a managed resource it keeps its arrays
+// in memory, readable at any time (bounds, collision copies), and makes its
+// device buffers the first time it is drawn; a mesh can therefore be loaded
+// before any device exists. Its device buffers belong to the device that
+// first drew it, which must outlive the mesh.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx.h"
+
+// The faces of one material: a run of the index array.
+struct MESHSUBSET {
+    uint32_t faceStart = 0;
+    uint32_t faceCount = 0;
+};
+
+// A material as the file gives it: diffuse (with its alpha), specular,
+// emissive and power; ambient is 0, as the format holds none. The texture
+// file name is as written, folders and backslashes included; empty for none.
+struct MESHMATERIAL {
+    MaterialRecord material;
+    std::string textureName;
+};
+
+class GFXMESH {
+public:
+    GFXMESH(std::vector<VERTEX_NORMAL_UV> vertices, std::vector<uint16_t> indices,
+            std::vector<MESHSUBSET> subsets);
+
+    uint32_t FaceCount() const { return uint32_t(indices.size() / 3); }
+    uint32_t VertexCount() const { return uint32_t(vertices.size()); }
+    uint32_t SubsetCount() const { return uint32_t(subsets.size()); }
+    VERTEXFORMAT Format() const { return FORMAT_POSITION_NORMAL_UV; }
+    uint32_t VertexSize() const { return VertexStride(Format()); }
+    // The vertex array; the first three floats of each vertex are its
+    // position.
+    const void* Vertices() const { return vertices.data(); }
+    const uint16_t* Indices() const { return indices.data(); }
+    const MESHSUBSET& Subset(uint32_t subset) const { return subsets[subset]; }
+
+    // Draws the faces of one subset with the device's current states; a
+    // subset out of range, or without faces, draws nothing.
+    void DrawSubset(GFXDEVICE& device, uint32_t subset);
+
+private:
+    // False when the device cannot make them.
+    bool MakeDeviceBuffers(GFXDEVICE& device);
+
+    std::vector<VERTEX_NORMAL_UV> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<MESHSUBSET> subsets;
+    std::unique_ptr<GFXVERTEXBUFFER> vertexBuffer;
+    std::unique_ptr<GFXINDEXBUFFER> indexBuffer;
+};
+
+// Reads a .x file into a mesh and its material list, one material a subset.
+// A file without materials yields an empty list and one subset. Null when the
+// file cannot be read, holds no triangles or needs more than 16-bit indices;
+// the reason is then written to `error`.
+std::unique_ptr<GFXMESH> LoadMeshFromX(const char* path, std::vector<MESHMATERIAL>& materials, char* error,
+                                       size_t errorSize);
