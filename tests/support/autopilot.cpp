@@ -29,7 +29,7 @@ constexpr float DRAG = THRUST_ACCELERATION / 1000.0f;
 // (the ship spins at 0.55 rad/s per unit, toward +x for positive motion).
 constexpr float TURN_PER_UNIT = 0.55f * STEP_SECONDS;
 constexpr float MAX_TURN = 10;
-constexpr float SAFE_HEIGHT = 160;
+constexpr float TOW_CLEARANCE = 90;
 constexpr int64_t TASK_STEPS = 1800;   // 30 s before a task is given up
 constexpr int64_t SETTLE_STEPS = 30;   // hovering still before aiming
 constexpr int64_t AIM_STEPS = 45;      // nose down, falling, at most this long
@@ -82,6 +82,9 @@ float GroundAt(float x)
     RayHit = saved;
     return y;
 }
+
+// Mouse motion that takes half the error off in one step.
+float TurnFor(float error) { return std::clamp(error * 0.5f / TURN_PER_UNIT, -MAX_TURN, MAX_TURN); }
 
 C3DOBJECT* NearestStation(VECTOR from)
 {
@@ -335,14 +338,15 @@ void AUTOPILOT::Tow()
         FinishTask(0);
         return;
     }
+    // The beam reaches 150: hover close above the pod, lower than in flight.
     VECTOR q = target->position;
-    VECTOR post{q.x, q.y + 110, 0};
-    HoverAt(post);
+    VECTOR post{q.x, q.y + 100, 0};
+    HoverAt(post, TOW_CLEARANCE);
     if (beamOn) {
         towing = true;
         towFromX = q.x;
         phaseStartStep = game.steps;
-    } else if (Length(post - here) < 25 && Length(velocity) < 25 && !keyToRelease &&
+    } else if (Length(q - here) < 140 && Length(velocity) < 25 && !keyToRelease &&
                game.steps - phaseStartStep > SETTLE_STEPS) {
         TapKey(SCAN_SPACE);
         ++log.tractorToggles;
@@ -350,25 +354,29 @@ void AUTOPILOT::Tow()
     }
 }
 
-void AUTOPILOT::HoverAt(VECTOR target)
+void AUTOPILOT::HoverAt(VECTOR target, float clearance)
 {
-    float ground = std::max(GroundAt(here.x), GroundAt(here.x + velocity.x * 1.5f));
-    target.y = std::max(target.y, ground + SAFE_HEIGHT);
-    VECTOR wanted{std::clamp((target.x - here.x) * 0.8f, -250.0f, 250.0f),
+    // The highest ground under the next two seconds of flight.
+    float ground = GroundAt(here.x);
+    for (float ahead = 0.5f; ahead <= 2.0f; ahead += 0.5f)
+        ground = std::max(ground, GroundAt(here.x + velocity.x * ahead));
+    target.y = std::max(target.y, ground + clearance);
+    VECTOR wanted{std::clamp((target.x - here.x) * 0.8f, -200.0f, 200.0f),
                   std::clamp((target.y - here.y) * 1.2f, -120.0f, 150.0f), 0};
     // Low over the ground, come down gently.
     if (here.y - ground < 300)
         wanted.y = std::max(wanted.y, -40.0f);
     VECTOR a{std::clamp((wanted.x - velocity.x) * 2.5f, -200.0f, 200.0f),
              std::clamp((wanted.y - velocity.y) * 2.5f, -200.0f, 200.0f), 0};
-    // The thrust must also carry the ship's weight and its drag.
-    VECTOR force{a.x + DRAG * velocity.x, std::max(a.y + GRAVITY, 5.0f), 0};
-    float error = Wrap(std::clamp(std::atan2(force.x, force.y), -1.1f, 1.1f) - noseAngle);
-    turn = std::clamp(error * 0.5f / TURN_PER_UNIT, -MAX_TURN, MAX_TURN);
-    // Pulses of full thrust as often as the force needs, only roughly along
-    // the nose.
-    float duty = std::fabs(error) < 0.4f ? std::min(Length(force) / THRUST_ACCELERATION, 1.0f) : 0;
-    thrustDebt += duty;
+    // The thrust must also carry the ship's weight and its drag. The nose
+    // leans toward the force; the thrust is what holds the height wanted,
+    // so speed across comes from the lean, in pulses of full thrust.
+    VECTOR force{a.x + DRAG * velocity.x, a.y + GRAVITY, 0};
+    float lean = std::clamp(std::atan2(force.x, std::max(force.y, GRAVITY)), -1.1f, 1.1f);
+    turn = TurnFor(Wrap(lean - noseAngle));
+    float upward = std::cos(noseAngle);
+    float thrust = upward > 0.3f ? std::max(force.y, 0.0f) / upward : 0;
+    thrustDebt += std::min(thrust / THRUST_ACCELERATION, 1.0f);
     if (thrustDebt >= 0.5f) {
         buttons |= MOUSE_RIGHT;
         thrustDebt -= 1;
@@ -378,7 +386,7 @@ void AUTOPILOT::HoverAt(VECTOR target)
 bool AUTOPILOT::Aim(float angle, float tolerance)
 {
     float error = Wrap(angle - noseAngle);
-    turn = std::clamp(error * 0.5f / TURN_PER_UNIT, -MAX_TURN, MAX_TURN);
+    turn = TurnFor(error);
     return std::fabs(error) < tolerance;
 }
 

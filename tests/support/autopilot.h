@@ -51,8 +51,9 @@ private:
     void Drop(C3DOBJECT* station, int weapon);
     void StaticGun(C3DOBJECT* station);
     void Tow();
-    // Steers toward the point and keeps the ship up; thrust by pulses.
-    void HoverAt(VECTOR target);
+    // Steers toward the point, never lower than `clearance` over the ground
+    // below and ahead; thrust by pulses.
+    void HoverAt(VECTOR target, float clearance = 160);
     // Turns the nose to the angle (radians from straight up, positive to +x)
     // with no thrust; true once it points there.
     bool Aim(float angle, float tolerance);
