@@ -22,7 +22,7 @@ check_run() {
   # shellcheck disable=SC2086
   grab score.png $SCORE_LINE
   [ "$(count score.png "$WHITE")" -gt 10 ] || fail "$what: no HUD"
-  timeout 10 xdotool click 1
+  click 1
   sleep 1
   if [ "$radar" = yes ]; then
     # shellcheck disable=SC2086

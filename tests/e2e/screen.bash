@@ -37,10 +37,25 @@ fail() {
   exit 1
 }
 
+# press <key> and click <button>: held as long as a hand holds them. The
+# game sees a key or button only if it is still down when a pass of its
+# loop ends, and a pass lasts a whole frame, long under software GL.
+press() {
+  timeout 10 xdotool keydown "$1"
+  sleep 0.15
+  timeout 10 xdotool keyup "$1"
+}
+
+click() {
+  timeout 10 xdotool mousedown "$1"
+  sleep 0.15
+  timeout 10 xdotool mouseup "$1"
+}
+
 # stop_game: Escape, then the exit code must be 0.
 stop_game() {
   timeout 10 xdotool windowfocus "$window"
-  timeout 10 xdotool key Escape
+  press Escape
   for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -67,9 +82,17 @@ grab() {
   import -window root -crop "$geometry" +repage "$file"
 }
 
-# count <file> <fx test>: how many pixels pass the test (r, g, b in 0..1).
+# count <file> <fx test> [percent]: how many pixels pass the test (r, g, b
+# in 0..1), after scaling the grab to that size (the test is slow on large
+# grabs).
 count() {
-  convert "$1" -fx "$2" -format '%[fx:round(mean*w*h)]' info:
+  convert "$1" -scale "${3:-100}%" -fx "$2" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# keep <file> <fx test>: the grab reduced to the pixels that pass the test,
+# white on black: a text without the moving world behind it.
+keep() {
+  convert "$1" -fx "($2) ? 1 : 0" "$1"
 }
 
 # differ <a> <b>: how many pixels differ between two grabs.
@@ -82,6 +105,8 @@ WHITE='r>0.8&&g>0.8&&b>0.8'
 YELLOW='r>0.7&&g>0.7&&b<0.35'
 ORANGE='r>0.8&&g>0.3&&g<0.8&&b<0.35'
 GREEN='g>0.7&&r<0.35&&b<0.35'
+# Only the cores of green letters: the world behind cannot pass this.
+GREEN_CORE='g>0.85&&r<0.2&&b<0.2'
 
 # most <count> <fx test> <x> <y> <w> <h>: the largest count of passing
 # pixels over several grabs of the rectangle spread over 1.6 s, for texts

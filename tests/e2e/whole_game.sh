@@ -15,7 +15,8 @@ run_game
 PRESS_FIRE="312 318 400 26"
 RADAR_SHIP="472 45 80 60"
 SCORE_LINE="0 0 100 15"
-SHIPS_LINE="0 15 100 15"
+# The count of "SHIPS %ld", without the word.
+SHIPS_COUNT="28 15 24 15"
 WORLD="100 430 800 270"
 CENTRE="262 150 500 460"
 NEW_HIGH_SCORE="312 346 400 22"
@@ -27,7 +28,7 @@ red=$(most 4 "$RED" $PRESS_FIRE)
 [ "$(most 1 "$YELLOW" $RADAR_SHIP)" -eq 0 ] || fail "the radar shows before a game"
 echo "attract screen: ok"
 
-timeout 10 xdotool click 1
+click 1
 sleep 1
 # shellcheck disable=SC2086
 red=$(most 4 "$RED" $PRESS_FIRE)
@@ -37,7 +38,7 @@ red=$(most 4 "$RED" $PRESS_FIRE)
 echo "a click starts the game: ok"
 
 # The ship is falling: paused, the world stands still under the HUD.
-timeout 10 xdotool key p
+press p
 sleep 0.5
 # shellcheck disable=SC2086
 grab paused1.png $WORLD
@@ -49,7 +50,7 @@ moved=$(differ paused1.png paused2.png)
 # shellcheck disable=SC2086
 grab score.png $SCORE_LINE
 [ "$(count score.png "$WHITE")" -gt 10 ] || fail "no score line while paused"
-timeout 10 xdotool key p
+press p
 sleep 0.3
 # shellcheck disable=SC2086
 grab running1.png $WORLD
@@ -60,10 +61,24 @@ moved=$(differ running1.png running2.png)
 [ "$moved" -gt 500 ] || fail "the world does not move again after the second P ($moved pixels changed)"
 echo "pause: ok"
 
-# Four spare ships: each wreck brings the next ship, and the ships line
+# A new ship starts 750 above the ground, where the last one ended; the
+# first starts above the pod that stands at x = -5000 and lands on it
+# unharmed (it is only killed by a touch faster than 250), and a later one
+# may come down on a pod or a station too. Such a ship is tipped over with
+# the mouse: it slides off and lands on its side, which wrecks it.
+tip_ship() {
+  echo "ship $1 rests on something; tipping it over"
+  for _ in $(seq 1 30); do
+    timeout 10 xdotool mousemove_relative -- 40 0
+    sleep 0.05
+  done
+}
+
+# Four spare ships: each wreck brings the next ship, and the ship count
 # changes with it. The first crash is watched for its explosion.
 # shellcheck disable=SC2086
-grab ships.png $SHIPS_LINE
+grab ships.png $SHIPS_COUNT
+keep ships.png "$GREEN_CORE"
 brightest=0
 for ship in 1 2 3 4; do
   renewed=""
@@ -71,23 +86,25 @@ for ship in 1 2 3 4; do
     if [ "$ship" -eq 1 ]; then
       # shellcheck disable=SC2086
       grab centre.png $CENTRE
-      orange=$(count centre.png "$ORANGE")
+      orange=$(count centre.png "$ORANGE" 20)
       [ "$orange" -gt "$brightest" ] && brightest=$orange
     fi
     # shellcheck disable=SC2086
-    grab now.png $SHIPS_LINE
-    if [ "$(differ now.png ships.png)" -gt 0 ]; then
+    grab now.png $SHIPS_COUNT
+    keep now.png "$GREEN_CORE"
+    # A new digit, not the few letter edges the world behind shifts.
+    if [ "$(differ now.png ships.png)" -gt 8 ]; then
       renewed=yes
       break
     fi
-    # A ship that came down on a station's roof sits there unharmed; a
-    # turn of the mouse tips it off.
-    [ "$look" -eq 60 ] && echo "ship $ship rests; tipping it" && timeout 10 xdotool mousemove_relative -- 200 0
+    [ "$look" -ge 30 ] && [ $((look % 10)) -eq 0 ] && tip_ship "$ship"
     sleep 0.25
   done
   [ -n "$renewed" ] || fail "no new ship after wreck $ship"
   mv now.png ships.png
-  [ "$ship" -eq 1 ] && { [ "$brightest" -gt 300 ] || fail "no explosion seen ($brightest orange pixels)"; }
+  # A flash or a cloud covers hundreds of these fifth-size pixels; the
+  # ship's ring and the stations' lamps a few.
+  [ "$ship" -eq 1 ] && { [ "$brightest" -gt 60 ] || fail "no explosion seen ($brightest orange pixels)"; }
   echo "wreck $ship, then a new ship: ok"
 done
 
@@ -100,14 +117,14 @@ for look in $(seq 1 100); do
     entry=yes
     break
   fi
-  [ "$look" -eq 70 ] && timeout 10 xdotool mousemove_relative -- 200 0
+  [ "$look" -ge 30 ] && [ $((look % 10)) -eq 0 ] && tip_ship 5
   sleep 0.3
 done
 [ -n "$entry" ] || fail "no name entry after the last ship"
 echo "game over, name entry: ok"
 
 timeout 20 xdotool type --delay 150 "Ace 7"
-timeout 10 xdotool key Return
+press Return
 sleep 1
 [ -f hiscore.dat ] || fail "no hiscore.dat"
 [ "$(stat -c %s hiscore.dat)" -eq 492 ] || fail "hiscore.dat is $(stat -c %s hiscore.dat) bytes"
