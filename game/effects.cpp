@@ -1,8 +1,94 @@
 // The particle pool: flashes, sparks, smoke, trails and debris.
-#include "game/game.h"
+#include "game/effects.h"
 
-void CGAME::SpawnDebris(C3DOBJECT*) {}
-void CGAME::SpawnParticle(VECTOR, VECTOR, VECTOR, VECTOR, float, float, float, COLOUR, const char*) {}
-void CGAME::SpawnFlash(VECTOR, float, float, float, COLOUR, const char*) {}
-void CGAME::SpawnStillFlash(VECTOR, float, float, COLOUR, const char*) {}
-void CGAME::UpdateParticles(float) {}
+#include <algorithm>
+
+#include "app/timing.h"
+#include "game/game.h"
+#include "scene/sprite.h"
+
+ParticleRecord* g_Particles[PARTICLE_COUNT] = {};
+OBJLIST<ParticleRecord> g_FreeParticles;
+OBJLIST<ParticleRecord> g_LiveParticles;
+
+namespace {
+
+// Moves one live record on by dt: growth, then jerk into acceleration into
+// velocity into position, each using the value just updated.
+void AdvanceParticle(ParticleRecord& record, float dt)
+{
+    C3DSPRITE* sprite = record.sprite;
+    float grown = dt * record.growth;
+    sprite->SetScale(sprite->scale.x + grown, sprite->scale.y + grown, sprite->scale.z + grown);
+    record.acceleration += dt * record.jerk;
+    record.velocity += dt * record.acceleration;
+    sprite->SetPositionVector(sprite->position + dt * record.velocity);
+    sprite->alpha = std::min(record.life, 1.0f);
+}
+
+}  // namespace
+
+void CGAME::SpawnParticle(VECTOR position, VECTOR velocity, VECTOR acceleration, VECTOR jerk, float life,
+                          float size, float growth, COLOUR colour, const char* texture)
+{
+    // With the whole pool in use the effect is simply dropped.
+    if (g_FreeParticles.empty()) {
+        return;
+    }
+    ParticleRecord* record = g_FreeParticles.front();
+    record->acceleration = acceleration;
+    record->velocity = velocity;
+    record->jerk = jerk;
+    record->life = life;
+    record->growth = growth;
+
+    C3DSPRITE* sprite = record->sprite;
+    sprite->SetSize(size, texture);
+    sprite->SetColour(colour.r, colour.g, colour.b, colour.a);
+    sprite->SetPositionVector(position);
+    sprite->Show();
+
+    g_LiveParticles.push_back(record);
+    g_FreeParticles.pop_front();
+}
+
+void CGAME::SpawnFlash(VECTOR position, float life, float size, float growth, COLOUR colour, const char* texture)
+{
+    SpawnParticle(position, {}, {}, {}, life, size, growth, colour, texture);
+}
+
+void CGAME::SpawnStillFlash(VECTOR position, float life, float size, COLOUR colour, const char* texture)
+{
+    SpawnFlash(position, life, size, 0, colour, texture);
+}
+
+void CGAME::UpdateParticles(float dt)
+{
+    for (auto it = g_LiveParticles.begin(); it != g_LiveParticles.end();) {
+        ParticleRecord* record = *it;
+        record->life -= dt;
+        if (record->life <= 0) {
+            record->sprite->Hide();
+            g_FreeParticles.push_back(record);
+            it = g_LiveParticles.erase(it);
+            continue;
+        }
+        AdvanceParticle(*record, dt);
+        ++it;
+    }
+}
+
+void CGAME::SpawnDebris(C3DOBJECT* object)
+{
+    if (!object) {
+        return;
+    }
+    int pairs = Random(5) + 1;
+    for (int i = 0; i < pairs; ++i) {
+        float vx = float(Random(60) - 30);
+        float vy = float(Random(60) - 30);
+        VECTOR velocity{vx, vy, 0};
+        SpawnParticle(object->position, velocity, {}, {}, 1, 32, 64, EFFECT_ORANGE, "tga/effects/dotorang.tga");
+        SpawnParticle(object->position, velocity, {}, {}, 1, 64, 128, EFFECT_WHITE, "tga/effects/shadow1.tga");
+    }
+}

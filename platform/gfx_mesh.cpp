@@ -128,8 +128,7 @@ bool AppendMesh(const PLACEDMESH& placed, std::vector<VERTEX_NORMAL_UV>& vertice
 
 }  // namespace
 
-GFXMESH::GFXMESH(std::vector<VERTEX_NORMAL_UV> vertices, std::vector<uint16_t> indices,
-                 std::vector<MESHSUBSET> subsets)
+GFXMESH::GFXMESH(std::vector<VERTEX_NORMAL_UV> vertices, std::vector<uint16_t> indices, std::vector<MESHSUBSET> subsets)
     : vertices(std::move(vertices)), indices(std::move(indices)), subsets(std::move(subsets))
 {
 }

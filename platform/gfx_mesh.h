@@ -35,8 +35,7 @@ struct MESHMATERIAL {
 
 class GFXMESH {
 public:
-    GFXMESH(std::vector<VERTEX_NORMAL_UV> vertices, std::vector<uint16_t> indices,
-            std::vector<MESHSUBSET> subsets);
+    GFXMESH(std::vector<VERTEX_NORMAL_UV> vertices, std::vector<uint16_t> indices, std::vector<MESHSUBSET> subsets);
 
     uint32_t FaceCount() const { return uint32_t(indices.size() / 3); }
     uint32_t VertexCount() const { return uint32_t(vertices.size()); }

@@ -123,7 +123,8 @@ void C3DLINE::WritePositions(float length)
 {
     const float w = lineWidth, l = length;
     const VECTOR corners[LINE_VERTICES] = {
-        {0, w, 0}, {0, 0, 0}, {0, 0, l}, {0, w, l}, {-w, 0, l}, {-w, 0, 0}, {0, -w, l}, {0, -w, 0}, {w, 0, 0}, {w, 0, l},
+        {0, w, 0},  {0, 0, 0},  {0, 0, l},  {0, w, l}, {-w, 0, l},
+        {-w, 0, 0}, {0, -w, l}, {0, -w, 0}, {w, 0, 0}, {w, 0, l},
     };
     auto* v = static_cast<VERTEX_UV*>(vertexBuffer->Lock());
     for (uint32_t i = 0; i < LINE_VERTICES; ++i) {

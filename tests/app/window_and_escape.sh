@@ -5,7 +5,9 @@ set -u
 game=$1
 title="O R B I A N T   3 D"
 folder=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$folder"' EXIT
+pid=""
+second_pid=""
+trap 'kill $pid $second_pid 2>/dev/null; rm -rf "$folder"' EXIT
 cp -r "$(dirname "$game")"/. "$folder"/
 cd "$folder"
 

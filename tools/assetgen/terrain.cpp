@@ -42,11 +42,14 @@ double Ridge(double x, double centre, double halfWidth, double height)
 }
 
 // The unscaled profile along the play plane: rolling hills and a few ridges.
+// The two ridges within the stations' range stay below about 25 degrees: a
+// station dropped onto anything steeper sinks a corner into the slope, is
+// thrown out faster than it survives and blows up before anyone fires.
 double RawProfile(double x)
 {
     double h = 650 * Noise1(x / 9000, 0x101) + 280 * Noise1(x / 3100, 0x102) + 90 * Noise1(x / 950, 0x103) +
                22 * Noise1(x / 240, 0x104);
-    h += Ridge(x, -19500, 900, 650) + Ridge(x, -7200, 650, 480) + Ridge(x, 2600, 1100, 700) +
+    h += Ridge(x, -19500, 900, 650) + Ridge(x, -7200, 1000, 300) + Ridge(x, 2600, 1600, 420) +
          Ridge(x, 11800, 700, 520);
     return h;
 }

@@ -1,0 +1,29 @@
+// The particle pool: every flame, smoke puff, spark, trail and flash is one
+// of 500 records created once at start-up and moved between two lists.
+#pragma once
+
+#include "game/world.h"
+#include "math/colour.h"
+#include "math/vector.h"
+#include "scene/gameobject.h"
+
+class C3DSPRITE;
+
+struct ParticleRecord {
+    C3DSPRITE* sprite = nullptr;
+    float life = 0;
+    float growth = 0;
+    VECTOR acceleration{};
+    VECTOR velocity{};
+    VECTOR jerk{};
+};
+
+extern ParticleRecord* g_Particles[PARTICLE_COUNT];
+// A record is in exactly one of these; spawning takes the first free one and
+// both lists append at the end.
+extern OBJLIST<ParticleRecord> g_FreeParticles;
+extern OBJLIST<ParticleRecord> g_LiveParticles;
+
+// The two colours every explosion, flame and smoke puff is tinted with.
+constexpr COLOUR EFFECT_ORANGE{1, 0.5f, 0, 1};
+constexpr COLOUR EFFECT_WHITE{1, 1, 1, 1};

@@ -1,0 +1,11 @@
+// Helpers the station and pod placement share.
+#pragma once
+
+struct RAYHIT;
+
+// Draws for a free station spot before the fixed fallback spot is used.
+constexpr int FREE_SPOT_DRAWS = 1000;
+
+// The ground straight below (x, -10000) in the play plane, or null where the
+// terrain has none.
+RAYHIT* GroundBelow(float x);
