@@ -45,10 +45,18 @@ kill -0 "$pid" 2>/dev/null || { echo "the first game did not survive the second 
 # No window manager runs under Xvfb: give the window the focus directly and
 # type through XTEST, as a keyboard would.
 timeout 10 xdotool windowfocus "$window"
-timeout 10 xdotool key Escape
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+# Escape, held as a hand holds it: a key pressed and released within one
+# pass of the game's loop is not seen, and under software GL a pass is a
+# long frame. Back in front, the game first catches up the steps of the time
+# it waited, in one pass as long as that takes: press again until then.
+for _ in $(seq 1 10); do
+  timeout 10 xdotool keydown Escape
+  sleep 0.15
+  timeout 10 xdotool keyup Escape
+  for _ in $(seq 1 10); do
+    kill -0 "$pid" 2>/dev/null || break 2
+    sleep 0.1
+  done
 done
 if kill -0 "$pid" 2>/dev/null; then
   echo "Escape did not end the game"

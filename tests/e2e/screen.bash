@@ -21,6 +21,17 @@ run_game() {
   env "$@" ./orbiant3d 2>game.err &
   pid=$!
   find_window
+  wait_drawn
+}
+
+# The window opens before the world is built: wait for the HUD's score line.
+wait_drawn() {
+  for _ in $(seq 1 120); do
+    grab drawn.png 0 0 100 15
+    [ "$(count drawn.png "$WHITE")" -gt 10 ] && return
+    sleep 0.5
+  done
+  fail "nothing drawn"
 }
 
 find_window() {
@@ -52,13 +63,16 @@ click() {
   timeout 10 xdotool mouseup "$1"
 }
 
-# stop_game: Escape, then the exit code must be 0.
+# stop_game: Escape, then the exit code must be 0. Pressed again while the
+# game runs on: a pass that catches up many steps can outlast a press.
 stop_game() {
   timeout 10 xdotool windowfocus "$window"
-  press Escape
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+  for _ in $(seq 1 10); do
+    press Escape
+    for _ in $(seq 1 10); do
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
   done
   kill -0 "$pid" 2>/dev/null && fail "Escape did not end the game"
   wait "$pid"
