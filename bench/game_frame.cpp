@@ -1,0 +1,50 @@
+// One frame of the real game at full load (see fullload.h), drawn by the
+// OpenGL device in a real window: the view applied, the scene, sprites and
+// texts drawn and presented. Run it under Xvfb with a 1024 x 768 screen
+// (xvfb-run -s "-screen 0 1024x768x24") for Mesa's software renderer at the
+// game's own size. Reports the median frame, its ratio to the 0.0167 s step
+// budget and the size really drawn.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "fullload.h"
+
+namespace {
+
+void FullLoadFrame(benchmark::State& state)
+{
+    GAMEFOLDER folder(ORB_GAME_DIR);
+    GAMEHARNESS game({.window = true});
+    if (!g_Renderer->HasDevice()) {
+        state.SkipWithError("no OpenGL device: run under X");
+        return;
+    }
+    FULLLOAD world(game);
+    const GFXIMAGE& frame = game.CaptureFrame();
+    state.counters["drawn_width"] = frame.width;
+    state.counters["drawn_height"] = frame.height;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        world.Refill();
+        FULLLOAD::BeforeStep();
+        FULLLOAD::Step();
+        auto start = std::chrono::steady_clock::now();
+        g_Renderer->ApplyView();
+        g_Renderer->DrawFrame();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frames.push_back(seconds);
+        DestroyPass();
+    }
+    double median = Median(frames);
+    state.counters["median_frame_ms"] = median * 1000;
+    state.counters["budget_ratio"] = median / STEP_SECONDS;
+    state.counters["objects_drawn"] = g_Renderer->objectsDrawn;
+}
+
+}  // namespace
+
+BENCHMARK(FullLoadFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The real game started where things are missing or broken: no audio
+# device, no asset folders, a "hiscore.dat" of random bytes, one that is a
+# folder. Each time it opens, shows its attract screen with the HUD, starts
+# a game on a click, and ends on Escape with exit code 0.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
+trap cleanup EXIT
+game=$1
+
+PRESS_FIRE="312 318 400 26"
+SCORE_LINE="0 0 100 15"
+RADAR_SHIP="472 45 80 60"
+
+# check_run <what> <radar blip expected: yes or no> [environment...]
+check_run() {
+  local what=$1 radar=$2
+  shift 2
+  run_game "$@"
+  # shellcheck disable=SC2086
+  [ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "$what: no attract screen"
+  # shellcheck disable=SC2086
+  grab score.png $SCORE_LINE
+  [ "$(count score.png "$WHITE")" -gt 10 ] || fail "$what: no HUD"
+  click 1
+  sleep 1
+  if [ "$radar" = yes ]; then
+    # shellcheck disable=SC2086
+    [ "$(most 2 "$YELLOW" $RADAR_SHIP)" -gt 0 ] || fail "$what: no game after the click"
+  fi
+  stop_game
+  echo "$what: ok"
+}
+
+make_folder "$game"
+check_run "no audio device" yes SDL_AUDIODRIVER=no-such-driver
+
+# Without textures the radar's blips have no picture to draw.
+rm -rf x tga snd
+check_run "no asset folders" no
+cd / && rm -rf "$folder"
+
+make_folder "$game"
+
+head -c 492 /dev/urandom >hiscore.dat
+cp hiscore.dat random.dat
+check_run "random hiscore.dat" yes
+cmp -s hiscore.dat random.dat || fail "hiscore.dat changed without a game ending"
+
+rm hiscore.dat
+mkdir hiscore.dat
+check_run "hiscore.dat a folder" yes

@@ -1,0 +1,138 @@
+# Helpers for the scripts that drive the real game under X and look at what
+# it shows. Sourced, not run (the test list takes only *.sh files).
+#
+# The game draws a 1024 x 768 picture scaled into the largest 4:3 area of
+# the screen, centred; rectangles here are in those picture pixels and are
+# read back from the X server's root window.
+
+title="O R B I A N T   3 D"
+
+# make_folder <game binary>: a fresh copy of the game's folder, entered;
+# sets $folder.
+make_folder() {
+  folder=$(mktemp -d)
+  cp -r "$(dirname "$1")"/. "$folder"/
+  cd "$folder" || exit 1
+}
+
+# run_game [environment assignments...]: starts the game in the current
+# folder; sets $pid and $window.
+run_game() {
+  env "$@" ./orbiant3d 2>game.err &
+  pid=$!
+  find_window
+  wait_drawn
+}
+
+# The window opens before the world is built: wait for the HUD's score line.
+wait_drawn() {
+  for _ in $(seq 1 120); do
+    grab drawn.png 0 0 100 15
+    [ "$(count drawn.png "$WHITE")" -gt 10 ] && return
+    sleep 0.5
+  done
+  fail "nothing drawn"
+}
+
+find_window() {
+  window=$(timeout 30 xdotool search --sync --name "^${title}\$" | head -n 1)
+  [ -n "$window" ] || fail "no window titled '$title'"
+  # No window manager runs under Xvfb: give the window the focus directly.
+  timeout 10 xdotool windowfocus "$window"
+  read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+}
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "${folder:-/nonexistent}/game.err" ] && cat "$folder/game.err"
+  exit 1
+}
+
+# press <key> and click <button>: held as long as a hand holds them. The
+# game sees a key or button only if it is still down when a pass of its
+# loop ends, and a pass lasts a whole frame, long under software GL.
+press() {
+  timeout 10 xdotool keydown "$1"
+  sleep 0.15
+  timeout 10 xdotool keyup "$1"
+}
+
+click() {
+  timeout 10 xdotool mousedown "$1"
+  sleep 0.15
+  timeout 10 xdotool mouseup "$1"
+}
+
+# stop_game: Escape, then the exit code must be 0. Pressed again while the
+# game runs on: a pass that catches up many steps can outlast a press.
+stop_game() {
+  timeout 10 xdotool windowfocus "$window"
+  for _ in $(seq 1 10); do
+    press Escape
+    for _ in $(seq 1 10); do
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+  done
+  kill -0 "$pid" 2>/dev/null && fail "Escape did not end the game"
+  wait "$pid"
+  local status=$?
+  [ $status -eq 0 ] || fail "exit code $status"
+}
+
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${folder:-}" ] && rm -rf "$folder"
+}
+
+# grab <file> <x> <y> <w> <h>: that rectangle of the picture, as the screen
+# shows it now.
+grab() {
+  local file=$1 geometry
+  geometry=$(awk -v sw="$screen_w" -v sh="$screen_h" -v x="$2" -v y="$3" -v w="$4" -v h="$5" 'BEGIN {
+    s = sw / 1024 < sh / 768 ? sw / 1024 : sh / 768
+    ox = (sw - 1024 * s) / 2; oy = (sh - 768 * s) / 2
+    printf "%dx%d+%d+%d", w * s, h * s, ox + x * s, oy + y * s }')
+  import -window root -crop "$geometry" +repage "$file"
+}
+
+# count <file> <fx test> [percent]: how many pixels pass the test (r, g, b
+# in 0..1), after scaling the grab to that size (the test is slow on large
+# grabs).
+count() {
+  convert "$1" -scale "${3:-100}%" -fx "$2" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# keep <file> <fx test>: the grab reduced to the pixels that pass the test,
+# white on black: a text without the moving world behind it.
+keep() {
+  convert "$1" -fx "($2) ? 1 : 0" "$1"
+}
+
+# differ <a> <b>: how many pixels differ between two grabs.
+differ() {
+  compare -metric AE "$1" "$2" null: 2>&1 | awk '{print int($1)}'
+}
+
+RED='r>0.75&&g<0.25&&b<0.25'
+WHITE='r>0.8&&g>0.8&&b>0.8'
+YELLOW='r>0.7&&g>0.7&&b<0.35'
+ORANGE='r>0.8&&g>0.3&&g<0.8&&b<0.35'
+GREEN='g>0.7&&r<0.35&&b<0.35'
+# Only the cores of green letters: the world behind cannot pass this.
+GREEN_CORE='g>0.85&&r<0.2&&b<0.2'
+
+# most <count> <fx test> <x> <y> <w> <h>: the largest count of passing
+# pixels over several grabs of the rectangle spread over 1.6 s, for texts
+# whose opacity pulses.
+most() {
+  local n=$1 test=$2 best=0 c
+  shift 2
+  for _ in $(seq 1 "$n"); do
+    grab most.png "$@"
+    c=$(count most.png "$test")
+    [ "$c" -gt "$best" ] && best=$c
+    sleep $(awk -v n="$n" 'BEGIN {print 1.6 / n}')
+  done
+  echo "$best"
+}

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# One whole game as a player sees it, through the real binary, real X input
+# and the pixels on the screen: the attract screen, a click that starts the
+# game, the pause key freezing the world under the HUD, the ship left alone
+# falling and crashing until no ship is left, the new high score typed in,
+# "hiscore.dat" written, and Escape ending the game with exit code 0.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
+trap cleanup EXIT
+
+make_folder "$1"
+run_game
+
+# Picture rectangles: x y w h.
+PRESS_FIRE="312 318 400 26"
+RADAR_SHIP="472 45 80 60"
+SCORE_LINE="0 0 100 15"
+# The count of "SHIPS %ld", without the word.
+SHIPS_COUNT="28 15 24 15"
+WORLD="100 430 800 270"
+CENTRE="262 150 500 460"
+NEW_HIGH_SCORE="312 346 400 22"
+
+# shellcheck disable=SC2086
+red=$(most 4 "$RED" $PRESS_FIRE)
+[ "$red" -gt 40 ] || fail "no 'PRESS FIRE BUTTON TO PLAY' on the attract screen ($red red pixels)"
+# shellcheck disable=SC2086
+[ "$(most 1 "$YELLOW" $RADAR_SHIP)" -eq 0 ] || fail "the radar shows before a game"
+echo "attract screen: ok"
+
+click 1
+sleep 1
+# shellcheck disable=SC2086
+red=$(most 4 "$RED" $PRESS_FIRE)
+[ "$red" -lt 10 ] || fail "the attract screen stays after the click ($red red pixels)"
+# shellcheck disable=SC2086
+[ "$(most 2 "$YELLOW" $RADAR_SHIP)" -gt 0 ] || fail "no radar after the click"
+echo "a click starts the game: ok"
+
+# The ship is falling: paused, the world stands still under the HUD.
+press p
+sleep 0.5
+# shellcheck disable=SC2086
+grab paused1.png $WORLD
+sleep 1
+# shellcheck disable=SC2086
+grab paused2.png $WORLD
+moved=$(differ paused1.png paused2.png)
+[ "$moved" -lt 20 ] || fail "the world moves while paused ($moved pixels changed)"
+# shellcheck disable=SC2086
+grab score.png $SCORE_LINE
+[ "$(count score.png "$WHITE")" -gt 10 ] || fail "no score line while paused"
+press p
+sleep 0.3
+# shellcheck disable=SC2086
+grab running1.png $WORLD
+sleep 0.5
+# shellcheck disable=SC2086
+grab running2.png $WORLD
+moved=$(differ running1.png running2.png)
+[ "$moved" -gt 500 ] || fail "the world does not move again after the second P ($moved pixels changed)"
+echo "pause: ok"
+
+# A new ship starts 750 above the ground, where the last one ended; the
+# first starts above the pod that stands at x = -5000 and lands on it
+# unharmed (it is only killed by a touch faster than 250), and a later one
+# may come down on a pod or a station too. Such a ship is tipped over with
+# the mouse: it slides off and lands on its side, which wrecks it.
+tip_ship() {
+  echo "ship $1 rests on something; tipping it over"
+  for _ in $(seq 1 30); do
+    timeout 10 xdotool mousemove_relative -- 40 0
+    sleep 0.05
+  done
+}
+
+# Four spare ships: each wreck brings the next ship, and the ship count
+# changes with it. The first crash is watched for its explosion.
+# shellcheck disable=SC2086
+grab ships.png $SHIPS_COUNT
+keep ships.png "$GREEN_CORE"
+brightest=0
+for ship in 1 2 3 4; do
+  renewed=""
+  for look in $(seq 1 80); do
+    if [ "$ship" -eq 1 ]; then
+      # shellcheck disable=SC2086
+      grab centre.png $CENTRE
+      orange=$(count centre.png "$ORANGE" 20)
+      [ "$orange" -gt "$brightest" ] && brightest=$orange
+    fi
+    # shellcheck disable=SC2086
+    grab now.png $SHIPS_COUNT
+    keep now.png "$GREEN_CORE"
+    # A new digit, not the few letter edges the world behind shifts.
+    if [ "$(differ now.png ships.png)" -gt 8 ]; then
+      renewed=yes
+      break
+    fi
+    [ "$look" -ge 30 ] && [ $((look % 10)) -eq 0 ] && tip_ship "$ship"
+    sleep 0.25
+  done
+  [ -n "$renewed" ] || fail "no new ship after wreck $ship"
+  mv now.png ships.png
+  # A flash or a cloud covers hundreds of these fifth-size pixels; the
+  # ship's ring and the stations' lamps a few.
+  [ "$ship" -eq 1 ] && { [ "$brightest" -gt 60 ] || fail "no explosion seen ($brightest orange pixels)"; }
+  echo "wreck $ship, then a new ship: ok"
+done
+
+# The last ship goes down; with an empty table a score of 0 is a high score.
+entry=""
+for look in $(seq 1 100); do
+  # shellcheck disable=SC2086
+  grab entry.png $NEW_HIGH_SCORE
+  if [ "$(count entry.png "$WHITE")" -gt 30 ]; then
+    entry=yes
+    break
+  fi
+  [ "$look" -ge 30 ] && [ $((look % 10)) -eq 0 ] && tip_ship 5
+  sleep 0.3
+done
+[ -n "$entry" ] || fail "no name entry after the last ship"
+echo "game over, name entry: ok"
+
+timeout 20 xdotool type --delay 150 "Ace 7"
+press Return
+sleep 1
+[ -f hiscore.dat ] || fail "no hiscore.dat"
+[ "$(stat -c %s hiscore.dat)" -eq 492 ] || fail "hiscore.dat is $(stat -c %s hiscore.dat) bytes"
+name=$(head -c 32 hiscore.dat | tr '\0' '\n' | head -n 1)
+[ "$name" = "Ace 7" ] || fail "hiscore.dat holds '$name'"
+# shellcheck disable=SC2086
+red=$(most 4 "$RED" $PRESS_FIRE)
+[ "$red" -gt 40 ] || fail "no attract screen after the name"
+echo "high score stored: ok"
+
+stop_game
+echo "whole game: ok"
