@@ -8,7 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
 game=$1
 
-PRESS_FIRE="312 318 400 26"
 SCORE_LINE="0 0 100 15"
 RADAR_SHIP="472 45 80 60"
 
@@ -22,8 +21,7 @@ check_run() {
   # shellcheck disable=SC2086
   grab score.png $SCORE_LINE
   [ "$(count score.png "$WHITE")" -gt 10 ] || fail "$what: no HUD"
-  click 1
-  sleep 1
+  start_play
   if [ "$radar" = yes ]; then
     # shellcheck disable=SC2086
     [ "$(most 2 "$YELLOW" $RADAR_SHIP)" -gt 0 ] || fail "$what: no game after the click"

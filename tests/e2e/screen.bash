@@ -53,14 +53,29 @@ fail() {
 # loop ends, and a pass lasts a whole frame, long under software GL.
 press() {
   timeout 10 xdotool keydown "$1"
-  sleep 0.15
+  sleep 0.3
   timeout 10 xdotool keyup "$1"
 }
 
 click() {
   timeout 10 xdotool mousedown "$1"
-  sleep 0.15
+  sleep 0.3
   timeout 10 xdotool mouseup "$1"
+}
+
+PRESS_FIRE="312 318 400 26"
+
+# start_play: a click on the attract screen, until its "PRESS FIRE BUTTON
+# TO PLAY" has gone (a click during a pass that catches up many steps can
+# come and go unseen).
+start_play() {
+  for _ in 1 2 3; do
+    click 1
+    sleep 1
+    # shellcheck disable=SC2086
+    [ "$(most 4 "$RED" $PRESS_FIRE)" -lt 10 ] && return
+  done
+  fail "a click does not start the game"
 }
 
 # stop_game: Escape, then the exit code must be 0. Pressed again while the

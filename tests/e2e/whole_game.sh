@@ -12,7 +12,6 @@ make_folder "$1"
 run_game
 
 # Picture rectangles: x y w h.
-PRESS_FIRE="312 318 400 26"
 RADAR_SHIP="472 45 80 60"
 SCORE_LINE="0 0 100 15"
 # The count of "SHIPS %ld", without the word.
@@ -28,11 +27,7 @@ red=$(most 4 "$RED" $PRESS_FIRE)
 [ "$(most 1 "$YELLOW" $RADAR_SHIP)" -eq 0 ] || fail "the radar shows before a game"
 echo "attract screen: ok"
 
-click 1
-sleep 1
-# shellcheck disable=SC2086
-red=$(most 4 "$RED" $PRESS_FIRE)
-[ "$red" -lt 10 ] || fail "the attract screen stays after the click ($red red pixels)"
+start_play
 # shellcheck disable=SC2086
 [ "$(most 2 "$YELLOW" $RADAR_SHIP)" -gt 0 ] || fail "no radar after the click"
 echo "a click starts the game: ok"
@@ -70,7 +65,7 @@ tip_ship() {
   echo "ship $1 rests on something; tipping it over"
   for _ in $(seq 1 30); do
     timeout 10 xdotool mousemove_relative -- 40 0
-    sleep 0.05
+    sleep 0.12
   done
 }
 

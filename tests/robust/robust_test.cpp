@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +81,32 @@ private:
     bool hadValue = false;
 };
 
+// Runs the function in a forked copy of this process and returns what it
+// answered; empty when the child failed.
+std::vector<float> InChildProcess(const std::function<std::vector<float>()>& function)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::vector<float> answer = function();
+        ssize_t ignored = write(channel[1], answer.data(), answer.size() * sizeof(float));
+        (void)ignored;
+        _exit(0);
+    }
+    close(channel[1]);
+    std::vector<float> answer;
+    float value;
+    while (read(channel[0], &value, sizeof value) == ssize_t(sizeof value))
+        answer.push_back(value);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : std::vector<float>{};
+}
+
 }  // namespace
 
 // Two minutes of everything the autopilot does; tests/memcheck.sh runs this
@@ -94,6 +123,30 @@ TEST(Play, TwoMinutesOfAutopilotPlay)
     EXPECT_GT(pilot.log.shots, 0);
     EXPECT_LT(g_StationsLeft, 20) << "not one station destroyed in two minutes";
     EXPECT_GT(g_Score, 0);
+}
+
+// The same input gives the same world, step for step: two runs of the
+// autopilot, each in a fresh process as a player's game is, end with every
+// object in the same place. Without an audio device: with one, whether an
+// impact sound has ended (and so whether the next one draws a random sound)
+// follows the device's own clock.
+TEST(Play, TheSameInputGivesTheSameWorld)
+{
+    SCOPEDENV audio("SDL_AUDIODRIVER", "no-such-driver");
+    auto run = [] {
+        GAMEFOLDER folder(ORB_GAME_DIR);
+        GAMEHARNESS game;
+        AUTOPILOT pilot(game);
+        pilot.Play(40 * SECOND);
+        std::vector<float> world{float(g_Score), float(g_StationsLeft), g_Fuel};
+        for (CGAMEOBJECT* object : g_Objects)
+            if (auto* o = dynamic_cast<C3DOBJECT*>(object))
+                world.insert(world.end(), {o->position.x, o->position.y, o->rotation.z, o->rotation.w});
+        return world;
+    };
+    std::vector<float> first = InChildProcess(run);
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(InChildProcess(run), first);
 }
 
 TEST(Robust, PlaysWithoutAnAudioDevice)

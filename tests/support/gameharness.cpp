@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "app/entry.h"
 #include "app/timing.h"
+#include "game/game.h"
 #include "input/input.h"
 #include "platform/gfx_recording.h"
 #include "platform/window.h"
@@ -78,13 +79,17 @@ GAMEHARNESS::GAMEHARNESS(const HARNESSOPTIONS& options) : window(options.window)
     } else {
         SetGfxDeviceFactory(CreateRecordingDevice);
     }
-    CreateGame();
+    // As CreateGame does, with rand seeded between the game object's
+    // construction (which seeds it with the time) and the world's, so that
+    // the same input gives the same world, step for step.
+    g_Game = new CGAME();
+    std::srand(options.seed);
+    g_Game->Init();
     if (window)
         KeepGlDriverLoaded();
     // The harness is the mouse: buttons come from g_MouseButtons and motion
     // from what SetMotion leaves in the input object.
     UnacquireMouse();
-    std::srand(options.seed);
     g_FrameStart = ReadCounter();
 }
 
