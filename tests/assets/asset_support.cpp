@@ -105,15 +105,15 @@ std::optional<double> HeightMap::At(double x, double z) const
 
 bool LoadSound(const std::string& relative, Sound& sound)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wave;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(GamePath(relative).c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(GamePath(relative).c_str(), &wave, &data, &length)) {
         return false;
     }
-    sound.rate = spec.freq;
-    sound.channels = spec.channels;
-    sound.pcm16 = spec.format == AUDIO_S16LSB;
+    sound.rate = wave.freq;
+    sound.channels = wave.channels;
+    sound.pcm16 = wave.format == AUDIO_S16LSB;
     sound.samples.resize(length / 2);
     SDL_memcpy(sound.samples.data(), data, sound.samples.size() * 2);
     SDL_FreeWAV(data);
