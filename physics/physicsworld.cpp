@@ -1,5 +1,7 @@
 #include "physics/physicsworld.h"
 
+#include <cstdarg>
+
 #include "app/application.h"
 #include "scene/gameobject.h"
 
@@ -48,6 +50,13 @@ void MakeContact(CGAMEOBJECT* a, CGAMEOBJECT* b, dGeomID g1, dGeomID g2, dContac
     g_App->OnContact(a, b, p, n, depth);
 }
 
+// ODE reports a contact set its solver finds degenerate ("LCP internal
+// error") as a message and carries on with a usable answer; boxes resting on
+// a mesh under unbounded friction meet that now and then. It means nothing to
+// a player, so messages are dropped. Errors and debug checks keep ODE's own
+// handlers, which stop the program.
+void DropMessage(int, const char*, va_list) {}
+
 void NotifyTouch(CGAMEOBJECT* a, CGAMEOBJECT* b)
 {
     bool aTracks = (a->flags & OBJ_TRACK_TOUCH) != 0;
@@ -84,6 +93,7 @@ CPHYSICSWORLD::CPHYSICSWORLD()
 {
     g_Physics = this;
     dInitODE2(0);
+    dSetMessageHandler(DropMessage);
     worldHandle = dWorldCreate();
     dWorldSetERP(worldHandle, WORLD_ERP);
     dWorldSetCFM(worldHandle, WORLD_CFM);
@@ -108,6 +118,7 @@ CPHYSICSWORLD::~CPHYSICSWORLD()
     dSpaceDestroy(space);
     dWorldDestroy(worldHandle);
     dCloseODE();
+    dSetMessageHandler(nullptr);
     g_Physics = nullptr;
 }
 

@@ -51,7 +51,9 @@ TEST_F(Terrain, GroundInFrontOfThePlaneNeverRisesAboveIt)
     for (double x = -27000; x <= 17000; x += 13) {
         double plane = Ground(x, PLANE_Z);
         for (double d : ahead) {
-            ASSERT_LE(Ground(x, PLANE_Z - d), plane + 1e-3) << "x " << x << ", " << d << " in front";
+            // Within what two written decimals leave of a point where the
+            // rock border cuts a triangle.
+            ASSERT_LE(Ground(x, PLANE_Z - d), plane + 0.01) << "x " << x << ", " << d << " in front";
         }
     }
 }

@@ -23,7 +23,8 @@ namespace {
 constexpr double PLANE_Z = -13000;
 constexpr double PLAY_LEFT = -25000, PLAY_RIGHT = 15000;
 constexpr double LOWEST = -12400, HIGHEST = -10500;
-constexpr double FINE = 60;    // vertex spacing at the play plane
+constexpr double FINE = 120;  // vertex spacing at the play plane
+constexpr double LEVEL_AHEAD = 2 * FINE;
 constexpr double FRONT_DEPTH = 4500, BACK_DEPTH = 93000;
 constexpr double SAND_TILE = 400, ROCK_TILE = 500;
 
@@ -125,8 +126,12 @@ private:
     // In front of the plane the ground only falls: it sinks with the distance
     // and its ridges melt toward the smoothed profile, so nothing there
     // rises above the plane's ground and ridges do not reach for the camera.
-    double InFront(double x, double ahead) const
+    double InFront(double x, double distance) const
     {
+        // The first rows in front stay level with the plane, so a station
+        // standing across it rests on ground with no slope toward the
+        // camera: such a slope would push it off the plane it is held to.
+        double ahead = std::max(0.0, distance - LEVEL_AHEAD);
         double plane = Profile(x);
         double smooth = 0;
         for (int k = -6; k <= 6; ++k) {
@@ -169,22 +174,35 @@ std::vector<double> Columns(double dz)
     // playing field can see.
     double reach = 3000 + 0.85 * std::max(0.0, dz);
     double left = PLAY_LEFT - reach, right = PLAY_RIGHT + reach;
+    // Laid out both ways from one anchor, so rows of equal spacing share
+    // their columns over the playing field: zipped between shifted columns,
+    // ground that is level across the plane would tilt toward the camera.
     std::vector<double> xs;
-    for (double x = left; x < right - 1; x += ColumnStep(dz, x)) {
+    for (double x = PLAY_LEFT; x > left + 1; x -= ColumnStep(dz, x)) {
+        xs.push_back(x);
+    }
+    xs.push_back(left);
+    for (double x = PLAY_LEFT + ColumnStep(dz, PLAY_LEFT); x < right - 1; x += ColumnStep(dz, x)) {
         xs.push_back(x);
     }
     xs.push_back(right);
+    std::sort(xs.begin(), xs.end());
     return xs;
 }
 
 std::vector<double> Rows()
 {
+    // The plane runs midway between two rows, through the middle of the
+    // triangles: the game finds the ground with rays straight down the
+    // plane, and a ray along a shared edge can slip between both triangles.
+    // The rows either side carry the same heights, so along the plane the
+    // ground is still the profile.
     std::vector<double> zs;
-    for (double dz = -FRONT_DEPTH; dz < 0; dz += RowStep(dz)) {
+    for (double dz = -FINE / 2; dz > -FRONT_DEPTH; dz -= RowStep(dz)) {
         zs.push_back(PLANE_Z + dz);
     }
-    // The plane itself is a row, so the ground along it is exactly the profile.
-    for (double dz = 0; dz < BACK_DEPTH; dz += RowStep(dz)) {
+    zs.push_back(PLANE_Z - FRONT_DEPTH);
+    for (double dz = FINE / 2; dz < BACK_DEPTH; dz += RowStep(dz)) {
         zs.push_back(PLANE_Z + dz);
     }
     zs.push_back(PLANE_Z + BACK_DEPTH);
