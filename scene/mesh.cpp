@@ -288,11 +288,6 @@ void C3DMESH::CreateTriMeshGeom()
     dGeomTriMeshDataBuildSingle(data, collisionVertices, 4 * sizeof(float), int(vertexCount), collisionIndices,
                                 int(indexCount), 3 * sizeof(int32_t));
     AdoptGeom(dCreateTriMesh(g_Physics->space, data, nullptr, nullptr, nullptr));
-    // Boxes and spheres resting on or flying over the mesh move little from
-    // one step to the next: remembering which part of the mesh each one
-    // overlapped saves most of the search through the triangles.
-    dGeomTriMeshEnableTC(geom, dBoxClass, 1);
-    dGeomTriMeshEnableTC(geom, dSphereClass, 1);
 }
 
 void C3DMESH::DestroyGeom()
