@@ -97,18 +97,20 @@ stop_game() {
 
 cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  # Whatever the script still reads the screen with.
+  jobs -p | xargs -r kill 2>/dev/null
   [ -n "${folder:-}" ] && rm -rf "$folder"
 }
 
-# grab <file> <x> <y> <w> <h>: that rectangle of the picture, as the screen
-# shows it now.
+# grab <file> <x> <y> <w> <h> [percent]: that rectangle of the picture, as
+# the screen shows it now, scaled to that size if a size is given.
 grab() {
   local file=$1 geometry
   geometry=$(awk -v sw="$screen_w" -v sh="$screen_h" -v x="$2" -v y="$3" -v w="$4" -v h="$5" 'BEGIN {
     s = sw / 1024 < sh / 768 ? sw / 1024 : sh / 768
     ox = (sw - 1024 * s) / 2; oy = (sh - 768 * s) / 2
     printf "%dx%d+%d+%d", w * s, h * s, ox + x * s, oy + y * s }')
-  import -window root -crop "$geometry" +repage "$file"
+  import -window root -crop "$geometry" +repage ${6:+-resize "$6%"} "$file"
 }
 
 # count <file> <fx test> [percent]: how many pixels pass the test (r, g, b

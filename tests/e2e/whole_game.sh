@@ -60,30 +60,45 @@ echo "pause: ok"
 # first starts above the pod that stands at x = -5000 and lands on it
 # unharmed (it is only killed by a touch faster than 250), and a later one
 # may come down on a pod or a station too. Such a ship is tipped over with
-# the mouse: it slides off and lands on its side, which wrecks it.
+# the mouse, a different way each time, then given a short burst of thrust:
+# it flies off sideways and comes down on the ground too fast, or on its
+# side, either of which wrecks it.
+tips=0
 tip_ship() {
-  echo "ship $1 rests on something; tipping it over"
-  for _ in $(seq 1 30); do
-    timeout 10 xdotool mousemove_relative -- 40 0
+  echo "ship $1 rests on something; tipping it over and pushing it off"
+  tips=$((tips + 1))
+  local way=40
+  [ $((tips % 2)) -eq 0 ] && way=-40
+  for _ in $(seq 1 16); do
+    timeout 10 xdotool mousemove_relative -- "$way" 0
     sleep 0.12
+  done
+  timeout 10 xdotool mousedown 3
+  sleep 0.6
+  timeout 10 xdotool mouseup 3
+}
+
+# The middle of the screen at a fifth of its size, read back as fast as the
+# server answers until killed: the explosion's flash lives half a second,
+# less than the checks below take between two looks.
+film_centre() {
+  local i
+  for i in $(seq 1000 1600); do
+    # shellcheck disable=SC2086
+    grab "film_$i.png" $CENTRE 20
   done
 }
 
 # Four spare ships: each wreck brings the next ship, and the ship count
-# changes with it. The first crash is watched for its explosion.
+# changes with it. The first crash is filmed for its explosion.
 # shellcheck disable=SC2086
 grab ships.png $SHIPS_COUNT
 keep ships.png "$GREEN_CORE"
-brightest=0
+film_centre &
+film=$!
 for ship in 1 2 3 4; do
   renewed=""
   for look in $(seq 1 80); do
-    if [ "$ship" -eq 1 ]; then
-      # shellcheck disable=SC2086
-      grab centre.png $CENTRE
-      orange=$(count centre.png "$ORANGE" 20)
-      [ "$orange" -gt "$brightest" ] && brightest=$orange
-    fi
     # shellcheck disable=SC2086
     grab now.png $SHIPS_COUNT
     keep now.png "$GREEN_CORE"
@@ -97,11 +112,19 @@ for ship in 1 2 3 4; do
   done
   [ -n "$renewed" ] || fail "no new ship after wreck $ship"
   mv now.png ships.png
-  # A flash or a cloud covers hundreds of these fifth-size pixels; the
-  # ship's ring and the stations' lamps a few.
-  # The crash itself is proven by the new ship; under load the half-second
-  # flash can fall between two read-backs, so a missed one is only reported.
-  [ "$ship" -eq 1 ] && { [ "$brightest" -gt 60 ] || echo "note: no explosion caught in a frame ($brightest orange pixels)"; }
+  if [ "$ship" -eq 1 ]; then
+    kill "$film" 2>/dev/null
+    wait "$film" 2>/dev/null
+    # A flash or a cloud covers hundreds of these fifth-size pixels; the
+    # ship's ring and the stations' lamps a few.
+    brightest=0
+    for frame in film_*.png; do
+      orange=$(count "$frame" "$ORANGE")
+      [ "$orange" -gt "$brightest" ] && brightest=$orange
+    done
+    [ "$brightest" -gt 60 ] || fail "no explosion in $(ls film_*.png | wc -l) frames of the crash ($brightest orange pixels)"
+    echo "the crash explodes: ok"
+  fi
   echo "wreck $ship, then a new ship: ok"
 done
 
