@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "app/application.h"
@@ -89,6 +90,12 @@ public:
     AUTOPILOT pilot;
     VECTOR post{};
 };
+
+// With an audio device, whether a sound has ended (and so whether the next
+// impact draws another random sound) follows the device's own clock, and the
+// world the load settles into differs from run to run, by as much as half
+// the step's time. Without one, every run measures the same world.
+inline void WithoutAudioDevice() { setenv("SDL_AUDIODRIVER", "no-such-driver", 1); }
 
 inline double Median(std::vector<double> values)
 {

@@ -14,6 +14,7 @@ namespace {
 
 void FullLoadFrame(benchmark::State& state)
 {
+    WithoutAudioDevice();
     GAMEFOLDER folder(ORB_GAME_DIR);
     GAMEHARNESS game({.window = true});
     if (!g_Renderer->HasDevice()) {

@@ -14,6 +14,7 @@ namespace {
 
 void FullLoadStep(benchmark::State& state)
 {
+    WithoutAudioDevice();
     GAMEFOLDER folder(ORB_GAME_DIR);
     GAMEHARNESS game;
     FULLLOAD world(game);

@@ -16,8 +16,7 @@ fi
 cd "$(dirname "$program")"
 # Only the recording device runs here, so no GL driver is loaded; what SDL
 # and fontconfig keep for the life of the process is still reachable at exit
-# and is not counted as a leak. The suppressions name the physics library
-# only.
+# and is not counted as a leak. The suppressions name libraries only.
 SDL_AUDIODRIVER=dummy valgrind --tool=memcheck --error-exitcode=1 \
   --leak-check=full --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect \
   --suppressions="$ROOT/tests/robust/memcheck.supp" \
