@@ -106,3 +106,6 @@ private:
 };
 
 extern CRENDERER* g_Renderer;
+
+// The renderer's device; none without a renderer or before it has one.
+inline GFXDEVICE* RendererDevice() { return g_Renderer ? g_Renderer->Device() : nullptr; }

@@ -34,7 +34,7 @@ void C3DLIGHT::SetVisible(bool on)
 
 void C3DLIGHT::Draw()
 {
-    GFXDEVICE* device = g_Renderer ? g_Renderer->Device() : nullptr;
+    GFXDEVICE* device = RendererDevice();
     if (!device || std::memcmp(&light, &appliedLight, sizeof light) == 0)
         return;
     device->SetLight(g_LightIndex, light);

@@ -25,8 +25,6 @@ constexpr float LINE_UV[LINE_VERTICES][2] = {
     {1, 0}, {1, 0.5f}, {0, 0.5f}, {0, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}, {1, 1}, {0, 1},
 };
 
-GFXDEVICE* Device() { return g_Renderer ? g_Renderer->Device() : nullptr; }
-
 }  // namespace
 
 C3DLINE::C3DLINE()
@@ -42,15 +40,12 @@ C3DLINE::~C3DLINE() = default;
 
 void C3DLINE::Draw()
 {
-    GFXDEVICE* device = Device();
+    GFXDEVICE* device = RendererDevice();
     if (!device)
         return;
     CRENDERER& renderer = *g_Renderer;
     device->SetTransform(TRANSFORM_WORLD, world);
-    bool blended = alpha < 1.0f || (flags & OBJ_BLENDED);
-    renderer.SetAlphaBlend(blended);
-    renderer.SetZWrite(!blended);
-    renderer.SetCulling(false);
+    ApplyFlatShapeStates(*this);
     material.diffuse.a = alpha;
     device->SetMaterial(material);
     device->SetTexture(0, texture);
@@ -99,7 +94,7 @@ void C3DLINE::SetTexture(const char* name)
 
 void C3DLINE::MakeBuffers()
 {
-    GFXDEVICE* device = Device();
+    GFXDEVICE* device = RendererDevice();
     if (!device)
         return;
     indexBuffer = device->CreateIndexBuffer(LINE_TRIANGLES * 3);

@@ -64,11 +64,19 @@ C3DOBJECT::~C3DOBJECT()
 
 void C3DOBJECT::Tick(float) { SyncFromBody(); }
 
+void ApplyFlatShapeStates(const C3DOBJECT& object)
+{
+    bool blended = object.alpha < 1.0f || (object.flags & OBJ_BLENDED);
+    g_Renderer->SetCulling(false);
+    g_Renderer->SetAlphaBlend(blended);
+    g_Renderer->SetZWrite(!blended);
+}
+
 void C3DOBJECT::Draw()
 {
     world = MatrixTransformation(scale, rotation, position);
-    if (g_Renderer && g_Renderer->Device())
-        g_Renderer->Device()->SetTransform(TRANSFORM_WORLD, world);
+    if (GFXDEVICE* device = RendererDevice())
+        device->SetTransform(TRANSFORM_WORLD, world);
 }
 
 void C3DOBJECT::SetPropertyVector(const char* key, float x, float y, float z)

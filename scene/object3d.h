@@ -78,3 +78,8 @@ private:
 };
 
 extern OBJLIST<CGAMEOBJECT> g_3DObjects;
+
+// The renderer's states for a flat shape seen from both sides (sprites,
+// planes and beams): no culling; blended, without writing depth, when the
+// object is see-through or flagged blended. Needs a renderer.
+void ApplyFlatShapeStates(const C3DOBJECT& object);

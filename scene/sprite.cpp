@@ -16,11 +16,9 @@ constexpr VERTEX_UV QUAD_VERTICES[4] = {
     {0.5f, -0.5f, 0, 1, 1},
 };
 
-GFXDEVICE* Device() { return g_Renderer ? g_Renderer->Device() : nullptr; }
-
 void MakeSpriteQuad()
 {
-    GFXDEVICE* device = Device();
+    GFXDEVICE* device = RendererDevice();
     if (g_SpriteQuad || !device)
         return;
     g_SpriteQuad = device->CreateVertexBuffer(FORMAT_POSITION_UV, 4);
@@ -50,16 +48,13 @@ C3DSPRITE::~C3DSPRITE()
 
 void C3DSPRITE::Draw()
 {
-    GFXDEVICE* device = Device();
+    GFXDEVICE* device = RendererDevice();
     if (!device)
         return;
     CRENDERER& renderer = *g_Renderer;
     Billboard(position, rotation);
     device->SetTransform(TRANSFORM_WORLD, world);
-    renderer.SetCulling(false);
-    bool blended = alpha < 1.0f || (flags & OBJ_BLENDED);
-    renderer.SetAlphaBlend(blended);
-    renderer.SetZWrite(!blended);
+    ApplyFlatShapeStates(*this);
     material.diffuse.a = alpha;
     device->SetMaterial(material);
     device->SetTexture(0, texture);

@@ -54,7 +54,7 @@ void C2DSPRITE::Draw()
 
 void C2DSPRITE::SetTexture(const char* name)
 {
-    GFXDEVICE* device = g_Renderer ? g_Renderer->Device() : nullptr;
+    GFXDEVICE* device = RendererDevice();
     if (!spriteBatch && device)
         spriteBatch = device->CreateSprite();
     if (!spriteBatch)

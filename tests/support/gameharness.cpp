@@ -150,7 +150,7 @@ void GAMEHARNESS::TypeChar(char character)
 const GFXIMAGE& GAMEHARNESS::CaptureFrame()
 {
     static const GFXIMAGE none;
-    GFXDEVICE* device = g_Renderer ? g_Renderer->Device() : nullptr;
+    GFXDEVICE* device = RendererDevice();
     if (!device || Recording())
         return none;
     device->CaptureNextFrame();
