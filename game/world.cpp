@@ -36,6 +36,17 @@ C2DSPRITE* g_RadarPods[POD_COUNT] = {};
 C3DOBJECT* g_TractorTarget = nullptr;
 dxJoint* g_TractorJoint = nullptr;
 
+const char* const PRELOADED_SOUNDS[PRELOADED_SOUND_COUNT] = {
+    "snd/mislaunc.wav",   "snd/mislerun.wav",   "snd/sound57.wav",       "snd/crushpnh.wav",   "snd/explomedi1.wav",
+    "snd/explomedi2.wav", "snd/explomedi3.wav", "snd/sound65.wav",       "snd/gcrgrnd1.wav",   "snd/crgrnd.wav",
+    "snd/dudhit.wav",     "snd/explo1s.wav",    "snd/explo2s.wav",       "snd/explo3s.wav",    "snd/explo4s.wav",
+    "snd/explo5s.wav",    "snd/explo6s.wav",    "snd/gameoverrobot.wav", "snd/sound827.wav",   "snd/sound136.wav",
+    "snd/sound240.wav",   "snd/sound49d.wav",   "snd/sound49.wav",       "snd/damhit1.wav",    "snd/sound34.wav",
+    "snd/sound528.wav",   "snd/explolrg1.wav",  "snd/explolrg2.wav",     "snd/explolrg3.wav",  "snd/ashielda.wav",
+    "snd/explomini1.wav", "snd/explomini2.wav", "snd/explomini3.wav",    "snd/static.wav",     "snd/sound243.wav",
+    "snd/thrust.wav",     "snd/thrustlp.wav",   "snd/fliklite.wav",      "snd/damage1.wav",    "snd/sound8.wav",
+};
+
 namespace {
 
 // Collision categories: the bits each kind of object is, and the bits it meets.
@@ -59,17 +70,6 @@ const char* const PRELOADED_TEXTURES[] = {
     "tga/effects/flare8.tga", "tga/effects/new2.tga",    "tga/effects/shadow1.tga",
 };
 
-const char* const PRELOADED_SOUNDS[] = {
-    "snd/mislaunc.wav",   "snd/mislerun.wav",   "snd/sound57.wav",       "snd/crushpnh.wav",   "snd/explomedi1.wav",
-    "snd/explomedi2.wav", "snd/explomedi3.wav", "snd/sound65.wav",       "snd/gcrgrnd1.wav",   "snd/crgrnd.wav",
-    "snd/dudhit.wav",     "snd/explo1s.wav",    "snd/explo2s.wav",       "snd/explo3s.wav",    "snd/explo4s.wav",
-    "snd/explo5s.wav",    "snd/explo6s.wav",    "snd/gameoverrobot.wav", "snd/sound827.wav",   "snd/sound136.wav",
-    "snd/sound240.wav",   "snd/sound49d.wav",   "snd/sound49.wav",       "snd/damhit1.wav",    "snd/sound34.wav",
-    "snd/sound528.wav",   "snd/explolrg1.wav",  "snd/explolrg2.wav",     "snd/explolrg3.wav",  "snd/ashielda.wav",
-    "snd/explomini1.wav", "snd/explomini2.wav", "snd/explomini3.wav",    "snd/static.wav",     "snd/sound243.wav",
-    "snd/thrust.wav",     "snd/thrustlp.wav",   "snd/fliklite.wav",      "snd/damage1.wav",    "snd/sound8.wav",
-};
-static_assert(std::size(PRELOADED_SOUNDS) == 40);
 
 int ScreenWidth() { return g_Renderer->screenWidth; }
 int ScreenHeight() { return g_Renderer->screenHeight; }

@@ -37,6 +37,10 @@ struct PodData {
     SOUNDHANDLE impactSound = NO_SOUND;
 };
 
+// The sounds the world loads at start-up, in that order.
+constexpr int PRELOADED_SOUND_COUNT = 40;
+extern const char* const PRELOADED_SOUNDS[PRELOADED_SOUND_COUNT];
+
 extern C3DMESH* g_Terrain;
 extern C3DMESH* g_Player;
 extern C3DPLANE* g_PlayerShadow;

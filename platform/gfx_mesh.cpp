@@ -9,11 +9,9 @@
 
 #include <assimp/Importer.hpp>
 
-namespace {
+const unsigned MESH_READ_STEPS = aiProcess_ConvertToLeftHanded | aiProcess_Triangulate | aiProcess_JoinIdenticalVertices;
 
-// With these steps Assimp hands back positions, face order and texture
-// coordinates as the file wrote them, one aiMesh per material.
-constexpr unsigned READ_STEPS = aiProcess_ConvertToLeftHanded | aiProcess_Triangulate | aiProcess_JoinIdenticalVertices;
+namespace {
 
 // 16-bit indices address at most this many vertices.
 constexpr size_t MAX_VERTICES = 65535;
@@ -165,7 +163,7 @@ std::unique_ptr<GFXMESH> LoadMeshFromX(const char* path, std::vector<MESHMATERIA
 {
     materials.clear();
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path, READ_STEPS);
+    const aiScene* scene = importer.ReadFile(path, MESH_READ_STEPS);
     if (!scene || !scene->mRootNode) {
         std::snprintf(error, errorSize, "%s", importer.GetErrorString());
         return nullptr;

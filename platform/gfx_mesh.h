@@ -19,6 +19,11 @@
 
 #include "platform/gfx.h"
 
+// The Assimp post-processing steps the reader asks for: with them Assimp
+// hands back positions, face order and texture coordinates as the file wrote
+// them, one aiMesh per material.
+extern const unsigned MESH_READ_STEPS;
+
 // The faces of one material: a run of the index array.
 struct MESHSUBSET {
     uint32_t faceStart = 0;

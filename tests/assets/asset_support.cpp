@@ -1,28 +1,17 @@
 #include "assets/asset_support.h"
 
 #include <SDL.h>
-#include <assimp/postprocess.h>
 
 #include <algorithm>
 #include <cmath>
 
-std::string GamePath(const std::string& relative) { return std::string(ORB_GAME_DIR) + "/" + relative; }
+#include "platform/gfx_mesh.h"
 
-const char* const SOUND_FILES[40] = {
-    "snd/mislaunc.wav",   "snd/mislerun.wav",   "snd/sound57.wav",    "snd/crushpnh.wav",   "snd/explomedi1.wav",
-    "snd/explomedi2.wav", "snd/explomedi3.wav", "snd/sound65.wav",    "snd/gcrgrnd1.wav",   "snd/crgrnd.wav",
-    "snd/dudhit.wav",     "snd/explo1s.wav",    "snd/explo2s.wav",    "snd/explo3s.wav",    "snd/explo4s.wav",
-    "snd/explo5s.wav",    "snd/explo6s.wav",    "snd/gameoverrobot.wav", "snd/sound827.wav", "snd/sound136.wav",
-    "snd/sound240.wav",   "snd/sound49d.wav",   "snd/sound49.wav",    "snd/damhit1.wav",    "snd/sound34.wav",
-    "snd/sound528.wav",   "snd/explolrg1.wav",  "snd/explolrg2.wav",  "snd/explolrg3.wav",  "snd/ashielda.wav",
-    "snd/explomini1.wav", "snd/explomini2.wav", "snd/explomini3.wav", "snd/static.wav",     "snd/sound243.wav",
-    "snd/thrust.wav",     "snd/thrustlp.wav",   "snd/fliklite.wav",   "snd/damage1.wav",    "snd/sound8.wav",
-};
+std::string GamePath(const std::string& relative) { return std::string(ORB_GAME_DIR) + "/" + relative; }
 
 const aiScene* ReadMesh(Assimp::Importer& importer, const std::string& relative)
 {
-    return importer.ReadFile(GamePath(relative),
-                             aiProcess_ConvertToLeftHanded | aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
+    return importer.ReadFile(GamePath(relative), MESH_READ_STEPS);
 }
 
 std::string TextureName(const aiMaterial* material)

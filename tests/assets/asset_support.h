@@ -12,9 +12,6 @@
 
 std::string GamePath(const std::string& relative);
 
-// The forty sound files in the game's preload order.
-extern const char* const SOUND_FILES[40];
-
 // Reads a mesh with the options the game uses; null when it cannot.
 const aiScene* ReadMesh(Assimp::Importer& importer, const std::string& relative);
 

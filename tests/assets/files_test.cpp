@@ -10,6 +10,7 @@
 #include <string>
 
 #include "assets/asset_support.h"
+#include "game/world.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST(AssetFiles, CornerLogoIsASmallStripWithAlpha)
 TEST(AssetFiles, SoundsAreShortUnclippedPcmUnderSixMegabytes)
 {
     uintmax_t total = 0;
-    for (const char* file : SOUND_FILES) {
+    for (const char* file : PRELOADED_SOUNDS) {
         SCOPED_TRACE(file);
         Sound s;
         ASSERT_TRUE(LoadSound(file, s)) << SDL_GetError();

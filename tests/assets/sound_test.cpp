@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/asset_support.h"
+#include "game/world.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST(Sounds, ExplosionsOfTheThreeSizesDiffer)
 
 TEST(Sounds, OneShotsStartAndEndInSilence)
 {
-    for (const char* file : SOUND_FILES) {
+    for (const char* file : PRELOADED_SOUNDS) {
         std::string name = file;
         if (name == "snd/thrustlp.wav" || name == "snd/mislerun.wav" || name == "snd/static.wav" ||
             name == "snd/fliklite.wav") {
