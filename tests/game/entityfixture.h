@@ -62,16 +62,8 @@ protected:
         BuildParticles();
     }
 
-    void TearDown() override
-    {
-        if (g_TractorJoint)
-            g_Physics->DestroyJoint(g_TractorJoint);
-        g_TractorJoint = nullptr;
-        g_TractorTarget = nullptr;
-        FreeRecords();
-        game.reset();
-        ForgetObjects();
-    }
+    // The game's destructor frees its records and forgets its objects.
+    void TearDown() override { game.reset(); }
 
     static void ResetState()
     {
@@ -212,59 +204,6 @@ protected:
             record->sprite->Hide();
             g_FreeParticles.push_back(record);
         }
-    }
-
-    static void FreeRecords()
-    {
-        for (ProjectileRecord*& record : g_Projectiles) {
-            record->object->userData = nullptr;
-            delete record;
-            record = nullptr;
-        }
-        for (C3DSPRITE* bomb : {g_Bomb, g_ClusterBomb}) {
-            delete static_cast<float*>(bomb->userData);
-            bomb->userData = nullptr;
-        }
-        for (C3DSPRITE* bomblet : g_Bomblets) {
-            delete static_cast<float*>(bomblet->userData);
-            bomblet->userData = nullptr;
-        }
-        for (C3DMESH* station : g_Stations) {
-            delete static_cast<StationData*>(station->userData);
-            station->userData = nullptr;
-        }
-        for (C3DMESH* pod : g_FuelPods) {
-            delete static_cast<PodData*>(pod->userData);
-            pod->userData = nullptr;
-        }
-        for (ParticleRecord*& record : g_Particles) {
-            delete record;
-            record = nullptr;
-        }
-        g_FreeParticles.clear();
-        g_LiveParticles.clear();
-    }
-
-    // The objects themselves went with the game; no global may point at them.
-    static void ForgetObjects()
-    {
-        g_Terrain = nullptr;
-        g_Player = nullptr;
-        g_Bomb = nullptr;
-        g_ClusterBomb = nullptr;
-        g_StaticBeam = nullptr;
-        g_TractorLine = nullptr;
-        g_RadarShip = nullptr;
-        for (C3DSPRITE*& bomblet : g_Bomblets)
-            bomblet = nullptr;
-        for (C3DMESH*& station : g_Stations)
-            station = nullptr;
-        for (C3DMESH*& pod : g_FuelPods)
-            pod = nullptr;
-        for (C2DSPRITE*& blip : g_RadarStations)
-            blip = nullptr;
-        for (C2DSPRITE*& blip : g_RadarPods)
-            blip = nullptr;
     }
 
     // Takes every station and pod out of the way, so a test places only the

@@ -246,18 +246,23 @@ void AUTOPILOT::Fly()
     }
 }
 
+bool AUTOPILOT::SettleAt(VECTOR post, float within, float slowerThan)
+{
+    if (aiming)
+        return true;
+    HoverAt(post);
+    if (Length(post - here) < within && Length(velocity) < slowerThan && game.steps - phaseStartStep > SETTLE_STEPS) {
+        aiming = true;
+        phaseStartStep = game.steps;
+    }
+    return false;
+}
+
 void AUTOPILOT::Shoot(C3DOBJECT* station)
 {
     VECTOR s = station->position;
-    VECTOR post{s.x - float(side) * 200, s.y + 230, 0};
-    if (!aiming) {
-        HoverAt(post);
-        if (Length(post - here) < 60 && Length(velocity) < 35 && game.steps - phaseStartStep > SETTLE_STEPS) {
-            aiming = true;
-            phaseStartStep = game.steps;
-        }
+    if (!SettleAt({s.x - float(side) * 200, s.y + 230, 0}, 60, 35))
         return;
-    }
     if (Aim(std::atan2(s.x - here.x, s.y - here.y), 0.05f)) {
         Click(MOUSE_LEFT);
         log.shots += (buttons & MOUSE_LEFT) != 0;
@@ -298,15 +303,8 @@ void AUTOPILOT::StaticGun(C3DOBJECT* station)
     if (!SelectWeapon(2))
         return;
     VECTOR s = station->position;
-    VECTOR post{s.x - float(side) * 160, s.y + 170, 0};
-    if (!aiming) {
-        HoverAt(post);
-        if (Length(post - here) < 50 && Length(velocity) < 30 && game.steps - phaseStartStep > SETTLE_STEPS) {
-            aiming = true;
-            phaseStartStep = game.steps;
-        }
+    if (!SettleAt({s.x - float(side) * 160, s.y + 170, 0}, 50, 30))
         return;
-    }
     // The beam works on the ground: aim at the station's foot.
     float footY = s.y - station->radius * 0.8f;
     if (Aim(std::atan2(s.x - here.x, footY - here.y), 0.08f) || game.steps - phaseStartStep > 20) {

@@ -47,6 +47,9 @@ private:
     void StartTask(TASK next);
     // Ends the task this many steps from now (sooner if it was ending anyway).
     void FinishTask(int64_t delaySteps);
+    // Hovers at the post until the ship has held still near it for a while;
+    // true from the pass after that until the aiming phase ends.
+    bool SettleAt(VECTOR post, float within, float slowerThan);
     void Shoot(C3DOBJECT* station);
     void Drop(C3DOBJECT* station, int weapon);
     void StaticGun(C3DOBJECT* station);
