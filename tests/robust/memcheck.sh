@@ -10,7 +10,7 @@ program=${1:-}
 if [ -z "$program" ]; then
   tree=$ROOT/build/memcheck
   cmake -S "$ROOT" -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_SANITIZE=OFF -DORB_TESTS=ON >/dev/null
-  cmake --build "$tree" -j "$(nproc)" --target test_robust >/dev/null
+  cmake --build "$tree" -j "$(nproc)" --target test_robust
   program=$tree/tests/test_robust
 fi
 cd "$(dirname "$program")"
