@@ -102,15 +102,22 @@ cleanup() {
   [ -n "${folder:-}" ] && rm -rf "$folder"
 }
 
-# grab <file> <x> <y> <w> <h> [percent]: that rectangle of the picture, as
-# the screen shows it now, scaled to that size if a size is given.
-grab() {
-  local file=$1 geometry
-  geometry=$(awk -v sw="$screen_w" -v sh="$screen_h" -v x="$2" -v y="$3" -v w="$4" -v h="$5" 'BEGIN {
+# on_screen <x> <y> <w> <h>: that rectangle of the picture in screen
+# pixels, as "x y w h".
+on_screen() {
+  awk -v sw="$screen_w" -v sh="$screen_h" -v x="$1" -v y="$2" -v w="$3" -v h="$4" 'BEGIN {
     s = sw / 1024 < sh / 768 ? sw / 1024 : sh / 768
     ox = (sw - 1024 * s) / 2; oy = (sh - 768 * s) / 2
-    printf "%dx%d+%d+%d", w * s, h * s, ox + x * s, oy + y * s }')
-  import -window root -crop "$geometry" +repage ${6:+-resize "$6%"} "$file"
+    printf "%d %d %d %d", ox + x * s, oy + y * s, w * s, h * s }'
+}
+
+# grab <file> <x> <y> <w> <h>: that rectangle of the picture, as the screen
+# shows it now.
+grab() {
+  local file=$1 x y w h
+  shift
+  read -r x y w h < <(on_screen "$@")
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$file"
 }
 
 # count <file> <fx test> [percent]: how many pixels pass the test (r, g, b

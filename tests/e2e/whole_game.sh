@@ -8,6 +8,7 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
 
+orange_peak=$2
 make_folder "$1"
 run_game
 
@@ -59,34 +60,23 @@ echo "pause: ok"
 # A new ship starts 750 above the ground, where the last one ended; the
 # first starts above the pod that stands at x = -5000 and lands on it
 # unharmed (it is only killed by a touch faster than 250), and a later one
-# may come down on a pod or a station too. Such a ship is tipped over with
-# the mouse, a different way each time, then given a short burst of thrust:
-# it flies off sideways and comes down on the ground too fast, or on its
-# side, either of which wrecks it.
-tips=0
-tip_ship() {
-  echo "ship $1 rests on something; tipping it over and pushing it off"
-  tips=$((tips + 1))
-  local way=40
-  [ $((tips % 2)) -eq 0 ] && way=-40
-  for _ in $(seq 1 16); do
-    timeout 10 xdotool mousemove_relative -- "$way" 0
-    sleep 0.12
-  done
-  timeout 10 xdotool mousedown 3
-  sleep 0.6
-  timeout 10 xdotool mouseup 3
-}
-
-# The middle of the screen at a fifth of its size, read back as fast as the
-# server answers until killed: the explosion's flash lives half a second,
-# less than the checks below take between two looks.
-film_centre() {
-  local i
-  for i in $(seq 1000 1600); do
-    # shellcheck disable=SC2086
-    grab "film_$i.png" $CENTRE 20
-  done
+# may come down on a pod or a station too. Such a ship drops a bomb (the
+# middle button): it goes off on what the ship stands on, a few dozen units
+# from the ship, and a bomb's blast wrecks a ship within 133. Flying one off
+# instead proved unreliable: it could land on the next pod or station, or
+# stay in the air. A game has five bombs, one for each ship.
+# Bombs are few, so one is dropped only when the world stands still: the
+# camera follows the ship, and a falling ship moves the ground behind it.
+# A wreck or a ship still to come stands still too, but launches nothing.
+bomb_resting_ship() {
+  # shellcheck disable=SC2086
+  grab still1.png $WORLD
+  sleep 0.3
+  # shellcheck disable=SC2086
+  grab still2.png $WORLD
+  [ "$(differ still1.png still2.png)" -lt 20000 ] || return 0
+  echo "ship $1 stands still; dropping a bomb"
+  click 2
 }
 
 # Four spare ships: each wreck brings the next ship, and the ship count
@@ -94,7 +84,8 @@ film_centre() {
 # shellcheck disable=SC2086
 grab ships.png $SHIPS_COUNT
 keep ships.png "$GREEN_CORE"
-film_centre &
+# shellcheck disable=SC2046
+"$orange_peak" $(on_screen $CENTRE) >peak.txt &
 film=$!
 for ship in 1 2 3 4; do
   renewed=""
@@ -107,7 +98,7 @@ for ship in 1 2 3 4; do
       renewed=yes
       break
     fi
-    [ "$look" -ge 30 ] && [ $((look % 10)) -eq 0 ] && tip_ship "$ship"
+    [ "$look" -ge 20 ] && [ $((look % 5)) -eq 0 ] && bomb_resting_ship "$ship"
     sleep 0.25
   done
   [ -n "$renewed" ] || fail "no new ship after wreck $ship"
@@ -115,15 +106,11 @@ for ship in 1 2 3 4; do
   if [ "$ship" -eq 1 ]; then
     kill "$film" 2>/dev/null
     wait "$film" 2>/dev/null
-    # A flash or a cloud covers hundreds of these fifth-size pixels; the
-    # ship's ring and the stations' lamps a few.
-    brightest=0
-    for frame in film_*.png; do
-      orange=$(count "$frame" "$ORANGE")
-      [ "$orange" -gt "$brightest" ] && brightest=$orange
-    done
-    [ "$brightest" -gt 60 ] || fail "no explosion in $(ls film_*.png | wc -l) frames of the crash ($brightest orange pixels)"
-    echo "the crash explodes: ok"
+    read -r brightest reads <peak.txt
+    # A flash or a cloud covers thousands of these pixels; the ship's ring
+    # and the stations' lamps a few dozen.
+    [ "$brightest" -gt 1500 ] || fail "no explosion in $reads reads of the crash ($brightest orange pixels)"
+    echo "the crash explodes: ok ($brightest orange pixels at most in $reads reads)"
   fi
   echo "wreck $ship, then a new ship: ok"
 done
@@ -137,7 +124,7 @@ for look in $(seq 1 100); do
     entry=yes
     break
   fi
-  [ "$look" -ge 30 ] && [ $((look % 10)) -eq 0 ] && tip_ship 5
+  [ "$look" -ge 20 ] && [ $((look % 5)) -eq 0 ] && bomb_resting_ship 5
   sleep 0.3
 done
 [ -n "$entry" ] || fail "no name entry after the last ship"
