@@ -33,6 +33,15 @@ start_play
 [ "$(most 2 "$YELLOW" $RADAR_SHIP)" -gt 0 ] || fail "no radar after the click"
 echo "a click starts the game: ok"
 
+# The first ship can crash while the pause is being tried: its explosion is
+# watched for from the start of the game.
+# shellcheck disable=SC2086
+grab ships.png $SHIPS_COUNT
+keep ships.png "$GREEN_CORE"
+# shellcheck disable=SC2046
+"$orange_peak" $(on_screen $CENTRE) >peak.txt &
+film=$!
+
 # The ship is falling: paused, the world stands still under the HUD.
 press p
 sleep 0.5
@@ -62,9 +71,9 @@ echo "pause: ok"
 # unharmed (it is only killed by a touch faster than 250), and a later one
 # may come down on a pod or a station too. Such a ship drops a bomb (the
 # middle button): it goes off on what the ship stands on, a few dozen units
-# from the ship, and a bomb's blast wrecks a ship within 133. Flying one off
-# instead proved unreliable: it could land on the next pod or station, or
-# stay in the air. A game has five bombs, one for each ship.
+# from the ship, and a bomb's blast wrecks a ship within 133. Flying it off
+# is not as sure: it can come down on the next pod or station, or stay in
+# the air. A game has five bombs, one for each ship.
 # Bombs are few, so one is dropped only when the world stands still: the
 # camera follows the ship, and a falling ship moves the ground behind it.
 # A wreck or a ship still to come stands still too, but launches nothing.
@@ -80,13 +89,7 @@ bomb_resting_ship() {
 }
 
 # Four spare ships: each wreck brings the next ship, and the ship count
-# changes with it. The first crash is filmed for its explosion.
-# shellcheck disable=SC2086
-grab ships.png $SHIPS_COUNT
-keep ships.png "$GREEN_CORE"
-# shellcheck disable=SC2046
-"$orange_peak" $(on_screen $CENTRE) >peak.txt &
-film=$!
+# changes with it.
 for ship in 1 2 3 4; do
   renewed=""
   for look in $(seq 1 80); do
