@@ -83,10 +83,20 @@ bomb_resting_ship() {
   sleep 0.3
   # shellcheck disable=SC2086
   grab still2.png $WORLD
-  [ "$(differ still1.png still2.png)" -lt 20000 ] || return 0
+  local changed
+  changed=$(differ still1.png still2.png)
+  last_change="$changed pixels in 0.3 s"
+  [ "$changed" -lt 20000 ] || return 0
   echo "ship $1 stands still; dropping a bomb"
+  drops=$((drops + 1))
   click 2
 }
+
+# A failure tells how many bombs were dropped and how still the world was
+# when last looked at.
+drops=0
+last_change="never looked at"
+bombing() { echo "$drops bombs dropped in all; the world's last change: $last_change"; }
 
 # Four spare ships: each wreck brings the next ship, and the ship count
 # changes with it.
@@ -104,7 +114,7 @@ for ship in 1 2 3 4; do
     [ "$look" -ge 20 ] && [ $((look % 5)) -eq 0 ] && bomb_resting_ship "$ship"
     sleep 0.25
   done
-  [ -n "$renewed" ] || fail "no new ship after wreck $ship"
+  [ -n "$renewed" ] || fail "no new ship after wreck $ship ($(bombing))"
   mv now.png ships.png
   if [ "$ship" -eq 1 ]; then
     kill "$film" 2>/dev/null
@@ -130,7 +140,7 @@ for look in $(seq 1 100); do
   [ "$look" -ge 20 ] && [ $((look % 5)) -eq 0 ] && bomb_resting_ship 5
   sleep 0.3
 done
-[ -n "$entry" ] || fail "no name entry after the last ship"
+[ -n "$entry" ] || fail "no name entry after the last ship ($(bombing))"
 echo "game over, name entry: ok"
 
 timeout 20 xdotool type --delay 150 "Ace 7"
