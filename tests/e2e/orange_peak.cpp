@@ -28,7 +28,7 @@ double Channel(unsigned long pixel, unsigned long mask)
     return double((pixel & mask) >> std::countr_zero(mask)) / double(mask >> std::countr_zero(mask));
 }
 
-// The same test the scripts give ImageMagick: r > 0.8, 0.3 < g < 0.8, b < 0.35.
+// The orange of flames and flashes: r > 0.8, 0.3 < g < 0.8, b < 0.35.
 bool Orange(const XImage* image, unsigned long pixel)
 {
     double r = Channel(pixel, image->red_mask);

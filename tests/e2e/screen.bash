@@ -120,11 +120,9 @@ grab() {
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$file"
 }
 
-# count <file> <fx test> [percent]: how many pixels pass the test (r, g, b
-# in 0..1), after scaling the grab to that size (the test is slow on large
-# grabs).
+# count <file> <fx test>: how many pixels pass the test (r, g, b in 0..1).
 count() {
-  convert "$1" -scale "${3:-100}%" -fx "$2" -format '%[fx:round(mean*w*h)]' info:
+  convert "$1" -fx "$2" -format '%[fx:round(mean*w*h)]' info:
 }
 
 # keep <file> <fx test>: the grab reduced to the pixels that pass the test,
@@ -141,8 +139,6 @@ differ() {
 RED='r>0.75&&g<0.25&&b<0.25'
 WHITE='r>0.8&&g>0.8&&b>0.8'
 YELLOW='r>0.7&&g>0.7&&b<0.35'
-ORANGE='r>0.8&&g>0.3&&g<0.8&&b<0.35'
-GREEN='g>0.7&&r<0.35&&b<0.35'
 # Only the cores of green letters: the world behind cannot pass this.
 GREEN_CORE='g>0.85&&r<0.2&&b<0.2'
 

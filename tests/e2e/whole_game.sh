@@ -120,8 +120,8 @@ for ship in 1 2 3 4; do
     kill "$film" 2>/dev/null
     wait "$film" 2>/dev/null
     read -r brightest reads <peak.txt
-    # A flash or a cloud covers thousands of these pixels; the ship's ring
-    # and the stations' lamps a few dozen.
+    # A flash or a cloud covers tens of thousands of these pixels or more; the
+    # ship's ring and the stations' lamps a few hundred at most.
     [ "$brightest" -gt 1500 ] || fail "no explosion in $reads reads of the crash ($brightest orange pixels)"
     echo "the crash explodes: ok ($brightest orange pixels at most in $reads reads)"
   fi
