@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/application.h"
@@ -22,6 +23,11 @@ constexpr int SETTLED_MINUTE = 5;
 
 TEST(Soak, ThirtyMinutesOfAutopilotPlay)
 {
+    // With an audio device, whether a sound has ended (and so whether the
+    // next impact draws another random sound) follows the device's clock, and
+    // each run plays a different half hour: one in a few never got to use
+    // the static gun. Without one, every run plays the same game.
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     GAMEFOLDER folder(ORB_GAME_DIR);
     GAMEHARNESS game;
     AUTOPILOT pilot(game);
