@@ -35,6 +35,7 @@ CAPPLICATION::CAPPLICATION()
     lastChar = 0;
     runTime = 0;
     stepAccumulator = 0;
+    typingText = false;
     cameraSpeedScale = 1.0f;
     new CRENDERER();
     CreateSoundManager();

@@ -40,6 +40,8 @@ public:
     float cameraSpeedScale;
     float runTime;
     float stepAccumulator;
+    // A name is being typed: its keys are the name's, so the debug keys rest.
+    bool typingText;
 };
 
 extern CAPPLICATION* g_App;

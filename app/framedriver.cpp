@@ -37,6 +37,8 @@ constexpr int SCAN_W = 17;
 constexpr int SCAN_A = 30;
 constexpr int SCAN_S = 31;
 constexpr int SCAN_D = 32;
+constexpr int PAD_BACK = 8;
+constexpr int PAD_START = 9;
 
 // Exponential smoothing through a carried remainder: A = 0.05 (x + R) and
 // R = (x + R) - A, which is A <- 0.05 x + 0.95 A starting from 0. `value`
@@ -136,7 +138,7 @@ void CAPPLICATION::Frame()
         g_FpsSmoothing.Add(g_InstantFps);
         g_SmoothedFps = g_FpsSmoothing.value;
     }
-    if (KeyDown(SCAN_TAB)) {
+    if (KeyDown(SCAN_TAB) && !typingText) {
         dt *= 0.1f;
         g_PhysicsEnabled = true;
     }
@@ -161,6 +163,16 @@ void CAPPLICATION::Frame()
 
 void CAPPLICATION::Step(float stepSeconds)
 {
+    // The pad's Escape, for a player without a keyboard.
+    if (ControllerButtonDown(0, PAD_BACK) && ControllerButtonDown(0, PAD_START))
+        g_Running = false;
+    if (typingText) {
+        // A grave accent typed is a letter, never a later toggle; and a name
+        // entered in single-step mode runs, so that Enter can confirm it.
+        KeyPressed(SCAN_GRAVE);
+        g_PhysicsEnabled = true;
+        return;
+    }
     if (KeyDown(SCAN_LCONTROL)) {
         if (KeyPressed(SCAN_C))
             OverlayCamPos = !OverlayCamPos;

@@ -119,6 +119,7 @@ void CGAME::Update(float dt)
         else
             AttractStep(*this, dt);
     }
+    typingText = g_GameOver && g_NameEntry;
 }
 
 void EnterGameOver()

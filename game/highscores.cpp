@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "game/game.h"
+#include "game/nameentry.h"
 #include "game/state.h"
 #include "math/colour.h"
 #include "render/renderer.h"
@@ -67,8 +68,6 @@ const char* const HELP_LINES[HELP_LINE_COUNT] = {
 
 namespace {
 
-constexpr int SCAN_BACKSPACE = 14;
-constexpr int SCAN_ENTER = 28;
 constexpr int NAME_LENGTH_LIMIT = HIGHSCORE_NAME_SIZE - 1;
 
 // The check record's letters: nibbles over two base letters, shifted by the
@@ -78,9 +77,6 @@ constexpr char HIGH_BASE = 'D';
 constexpr int PLACE_OFFSET = 2;
 constexpr int VALUE_LETTERS = 8;
 constexpr int SUM_LETTERS = 4;
-
-char g_NameBuffer[HIGHSCORE_NAME_SIZE];
-int g_NameLength = 0;
 
 char Letter(int base, int nibble) { return static_cast<char>(base + nibble); }
 
@@ -216,8 +212,6 @@ void DrawTable()
         DrawTableRow(row, x, static_cast<int16_t>(mid + 40 + 20 * row));
 }
 
-bool Printable(int8_t c) { return c >= 32 && c <= 126; }
-
 }  // namespace
 
 void LoadHighScores(HIGHSCORETABLE& table)
@@ -313,8 +307,7 @@ void CopyEntryName(char (&out)[HIGHSCORE_NAME_SIZE], const HIGHSCORETABLE& table
 void CGAME::ClearNameEntry()
 {
     g_App->lastChar = 0;
-    g_NameLength = 0;
-    std::memset(g_NameBuffer, 0, sizeof g_NameBuffer);
+    ResetName();
 }
 
 const char* CGAME::EnterName()
@@ -322,21 +315,9 @@ const char* CGAME::EnterName()
     int16_t mid = static_cast<int16_t>(g_Renderer->screenHeight / 2);
     g_Renderer->DrawText(CENTRED, mid - 32, 1, 1, 1, 1, "N E W   H I G H   S C O R E");
     g_Renderer->DrawText(CENTRED, mid - 10, 1, 1, 1, 1, "enter your codename below");
-    g_Renderer->DrawText(CENTRED, mid + 16, 0, 1, 0, 1, "%s_", g_NameBuffer);
-    if (KeyPressed(SCAN_ENTER))
-        return g_NameBuffer;
-    if (KeyPressed(SCAN_BACKSPACE)) {
-        if (g_NameLength > 0)
-            g_NameBuffer[--g_NameLength] = 0;
-        lastChar = 0;
-    } else if (Printable(lastChar)) {
-        if (g_NameLength < NAME_LENGTH_LIMIT) {
-            g_NameBuffer[g_NameLength++] = lastChar;
-            g_NameBuffer[g_NameLength] = 0;
-        }
-        lastChar = 0;
-    }
-    return nullptr;
+    g_Renderer->DrawText(CENTRED, mid + 16, 0, 1, 0, 1, "%s", ShownName());
+    // Called once a fixed step.
+    return EditName(lastChar, STEP_SECONDS);
 }
 
 void CGAME::ShowTitleScreen(float dt)

@@ -252,6 +252,8 @@ bool ReadPlatformMouse(MOUSESTATE& state)
 bool StartPlatformControllers()
 {
     g_ControllersStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+    if (g_ControllersStarted)
+        LoadPlayerControllerMappings();
     g_ScanForControllers = true;
     return g_ControllersStarted;
 }

@@ -5,3 +5,7 @@
 #include <SDL.h>
 
 void HandleInputEvent(const SDL_Event& event);
+
+// Adds the player's own controller mappings to SDL's, once the game-controller
+// service runs (platform/input_mappings.cpp).
+void LoadPlayerControllerMappings();

@@ -24,6 +24,10 @@ int64_t g_CounterFrequency = 0;
 bool g_ScreenSaverWasOn = false;
 bool g_ScreenSaverSuspended = false;
 int g_InstanceSocket = -1;
+// The last key went down with the left Alt held: that key is a command and
+// types nothing. AltGr (the right Alt) still types, as the third letters of
+// international layouts need it.
+bool g_CommandKey = false;
 
 // Keyboard set-1 scan codes for the keys of a standard keyboard, indexed by
 // SDL's scan code. Extended keys (arrows, the right-hand modifiers, the
@@ -105,6 +109,8 @@ uintptr_t VirtualKey(SDL_Scancode scancode)
 void QueueKey(const SDL_KeyboardEvent& key)
 {
     bool down = key.type == SDL_KEYDOWN;
+    if (down)
+        g_CommandKey = (key.keysym.mod & KMOD_LALT) != 0;
     if (key.keysym.mod & KMOD_ALT) {
         g_MessageQueue.push_back({down ? MSG_SYSKEYDOWN : MSG_SYSKEYUP, VirtualKey(key.keysym.scancode), 0});
         return;
@@ -120,6 +126,8 @@ void QueueKey(const SDL_KeyboardEvent& key)
 
 void QueueText(const char* text)
 {
+    if (g_CommandKey)
+        return;
     // The game's text entry is plain ASCII; other characters are not typed.
     for (const char* c = text; *c; ++c)
         if (static_cast<unsigned char>(*c) < 128)
