@@ -68,8 +68,12 @@ void AddMappingLine(const std::string& path, int number, const std::string& line
 {
     if (line.empty() || line[0] == '#' || !ForThisPlatform(line))
         return;
-    if (SDL_GameControllerAddMapping(line.c_str()) < 0)
-        std::fprintf(stderr, "orbiant3d: %s line %d skipped: %s\n", path.c_str(), number, SDL_GetError());
+    SDL_ClearError();
+    if (SDL_GameControllerAddMapping(line.c_str()) >= 0)
+        return;
+    const char* why = SDL_GetError();
+    std::fprintf(stderr, "orbiant3d: %s line %d skipped: %s\n", path.c_str(), number,
+                 why[0] ? why : "not a controller mapping");
 }
 
 void AddMappingsFile(const std::string& path)
