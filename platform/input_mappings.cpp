@@ -76,11 +76,12 @@ void AddMappingLine(const std::string& path, int number, const std::string& line
                  why[0] ? why : "not a controller mapping");
 }
 
-void AddMappingsFile(const std::string& path)
+// False when there is no such file to read.
+bool AddMappingsFile(const std::string& path)
 {
     FILE* file = OpenRegularFile(path);
     if (!file)
-        return;
+        return false;
     char* text = nullptr;
     size_t capacity = 0;
     int number = 0;
@@ -88,6 +89,7 @@ void AddMappingsFile(const std::string& path)
         AddMappingLine(path, ++number, Trimmed(text));
     std::free(text);
     std::fclose(file);
+    return true;
 }
 
 // SDL read the variable before our file: read again, it wins, as a setting
@@ -117,6 +119,6 @@ void LoadPlayerControllerMappings()
     std::string folder = ConfigFolder();
     if (folder.empty())
         return;
-    AddMappingsFile(folder + "/" + MAPPINGS_FILE);
-    ReapplyEnvironmentMappings();
+    if (AddMappingsFile(folder + "/" + MAPPINGS_FILE))
+        ReapplyEnvironmentMappings();
 }
