@@ -194,6 +194,22 @@ TEST_F(FrameDriver, TheFrameRateCountsDrawnFramesNotPassesOfTheLoop)
     }
 }
 
+TEST_F(FrameDriver, PausedTheStillWorldIsDrawnEveryFourthStep)
+{
+    g_Paused = true;
+    int drawn = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        g_InstantFps = 0;
+        RunFrame(STEP_SECONDS);
+        drawn += g_InstantFps != 0;
+    }
+    EXPECT_EQ(drawn, 10);
+    EXPECT_NEAR(g_InstantFps, 1 / (4 * STEP_SECONDS), 0.5f);
+    g_Paused = false;
+    RunFrame(STEP_SECONDS);
+    EXPECT_NEAR(g_InstantFps, 1 / STEP_SECONDS, 1);  // play is drawn every frame again
+}
+
 TEST_F(FrameDriver, ATapBetweenStepsIsOnePressForTheNextStepOnly)
 {
     SendKeyDown(SCAN_P);
