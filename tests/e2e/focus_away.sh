@@ -28,9 +28,6 @@ still() {
 
 # The ship starts high above the ground and falls for several seconds.
 still 0.3 && fail "the ship does not fall at the start ($last_change pixels changed)"
-# shellcheck disable=SC2086
-grab ships.png $SHIPS_COUNT
-keep ships.png "$GREEN_CORE"
 
 # A small window in the corner, clear of the HUD and the world, takes the
 # focus; no window manager runs, so it is given directly.
@@ -47,6 +44,10 @@ for _ in $(seq 1 40); do
 done
 [ -n "$paused" ] || fail "the game plays on behind another window ($last_change pixels changed)"
 echo "another window pauses the game: ok"
+# The ships as the player left them (a station's shot may take one in play).
+# shellcheck disable=SC2086
+grab ships.png $SHIPS_COUNT
+keep ships.png "$GREEN_CORE"
 
 sleep 20
 
@@ -62,7 +63,8 @@ done
 # shellcheck disable=SC2086
 grab now.png $SHIPS_COUNT
 keep now.png "$GREEN_CORE"
-[ "$(differ now.png ships.png)" -le 8 ] || fail "the ship count changed while the game was away"
+changed=$(differ now.png ships.png)
+[ "$changed" -le 8 ] || fail "the ship count changed while the game was away ($changed pixels of its digit)"
 echo "coming back, the game goes on from where it was: ok"
 
 stop_game
