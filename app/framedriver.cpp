@@ -150,8 +150,6 @@ void RestartFrameClock() { g_FrameStart = ReadCounter(); }
 
 float SecondsToNextStep()
 {
-    if (!g_App)
-        return 0;
     float since = static_cast<float>(ReadCounter() - g_FrameStart) / static_cast<float>(g_CounterFrequency);
     return STEP_SECONDS - g_App->stepAccumulator - since;
 }
