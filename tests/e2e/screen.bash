@@ -48,9 +48,8 @@ fail() {
   exit 1
 }
 
-# press <key> and click <button>: held as long as a hand holds them. The
-# game sees a key or button only if it is still down when a pass of its
-# loop ends, and a pass lasts a whole frame, long under software GL.
+# press <key> and click <button>: held as long as a hand holds them (a tap
+# shorter than a frame counts too; tests/app/window_and_escape.sh taps).
 press() {
   timeout 10 xdotool keydown "$1"
   sleep 0.3
