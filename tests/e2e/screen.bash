@@ -65,8 +65,7 @@ click() {
 PRESS_FIRE="312 318 400 26"
 
 # start_play: a click on the attract screen, until its "PRESS FIRE BUTTON
-# TO PLAY" has gone (a click during a pass that catches up many steps can
-# come and go unseen).
+# TO PLAY" has gone (on a loaded machine the screen can lag behind).
 start_play() {
   for _ in 1 2 3; do
     click 1
@@ -78,7 +77,7 @@ start_play() {
 }
 
 # stop_game: Escape, then the exit code must be 0. Pressed again while the
-# game runs on: a pass that catches up many steps can outlast a press.
+# game runs on, in case the focus had not arrived with the first.
 stop_game() {
   timeout 10 xdotool windowfocus "$window"
   for _ in $(seq 1 10); do
