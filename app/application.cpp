@@ -21,6 +21,7 @@ bool g_Active = true;
 bool g_PhysicsEnabled = true;
 bool g_Paused = false;
 uint8_t g_MouseButtons = 0;
+uint8_t g_MouseButtonTaps = 0;
 int g_ExitCode = 0;
 
 namespace {
@@ -32,6 +33,7 @@ CAPPLICATION::CAPPLICATION()
     g_App = this;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     std::memset(keys, 0, sizeof keys);
+    std::memset(taps, 0, sizeof taps);
     lastChar = 0;
     runTime = 0;
     stepAccumulator = 0;
@@ -85,7 +87,12 @@ void CAPPLICATION::ShowMouseCursor(bool show)
 
 void CAPPLICATION::Init() {}
 void CAPPLICATION::Shutdown() {}
-void CAPPLICATION::SetPaused(bool paused) { g_Paused = paused; }
+void CAPPLICATION::SetPaused(bool paused)
+{
+    g_Paused = paused;
+    if (g_SoundManager)
+        g_SoundManager->PauseSounds(paused);
+}
 void CAPPLICATION::Unused(int32_t, int32_t) {}
 bool CAPPLICATION::CanCollide(CGAMEOBJECT*, CGAMEOBJECT*) { return true; }
 void CAPPLICATION::OnContact(CGAMEOBJECT*, CGAMEOBJECT*, VECTOR, VECTOR, float) {}
@@ -97,8 +104,25 @@ namespace {
 
 int ScanCode(intptr_t lparam) { return static_cast<int>((lparam >> 16) & 0xFF); }
 
+// A press not yet read is kept for the next step.
+void ReleaseKey(int scanCode)
+{
+    if (g_App->keys[scanCode])
+        g_App->taps[scanCode] = 1;
+    g_App->keys[scanCode] = 0;
+}
+
+void PressMouseButton(uint8_t bit)
+{
+    g_MouseButtons |= bit;
+    g_MouseButtonTaps |= bit;
+}
+
 void HandleActivation(bool active)
 {
+    // The time spent in another window is not played back.
+    if (active)
+        RestartFrameClock();
     g_Active = active;
     g_App->SetPaused(!active);
     if (!active && g_Input)
@@ -127,7 +151,7 @@ intptr_t CAPPLICATION::MsgProc(WINDOW*, uint32_t message, uintptr_t wparam, intp
         if (!(lparam & KEY_REPEAT_BIT))
             keys[ScanCode(lparam)] = 1;
         return 0;
-    case MSG_KEYUP: keys[ScanCode(lparam)] = 0; return 0;
+    case MSG_KEYUP: ReleaseKey(ScanCode(lparam)); return 0;
     case MSG_CHAR: lastChar = static_cast<int8_t>(wparam & 0xFF); return 0;
     case MSG_SYSKEYDOWN:
         if (wparam == KEY_F4)
@@ -135,11 +159,11 @@ intptr_t CAPPLICATION::MsgProc(WINDOW*, uint32_t message, uintptr_t wparam, intp
         return 0;
     case MSG_SYSCOMMAND: return 0;  // screen-saver and power requests are swallowed; nothing else arrives
     case MSG_MOUSEMOVE: return 0;
-    case MSG_LBUTTONDOWN: g_MouseButtons |= 1; return 0;
+    case MSG_LBUTTONDOWN: PressMouseButton(1); return 0;
     case MSG_LBUTTONUP: g_MouseButtons &= ~1; return 0;
-    case MSG_RBUTTONDOWN: g_MouseButtons |= 2; return 0;
+    case MSG_RBUTTONDOWN: PressMouseButton(2); return 0;
     case MSG_RBUTTONUP: g_MouseButtons &= ~2; return 0;
-    case MSG_MBUTTONDOWN: g_MouseButtons |= 4; return 0;
+    case MSG_MBUTTONDOWN: PressMouseButton(4); return 0;
     case MSG_MBUTTONUP: g_MouseButtons &= ~4; return 0;
     default: return 0;
     }
@@ -150,10 +174,14 @@ uint8_t KeyDown(int scanCode) { return g_App->keys[scanCode & 0xFF]; }
 bool KeyPressed(int scanCode)
 {
     uint8_t& key = g_App->keys[scanCode & 0xFF];
-    if (!key)
+    uint8_t& tap = g_App->taps[scanCode & 0xFF];
+    if (!key && !tap)
         return false;
     key = 0;
+    tap = 0;
     return true;
 }
+
+void ForgetUnreadTaps() { std::memset(g_App->taps, 0, sizeof g_App->taps); }
 
 void Log(const char*, ...) {}

@@ -36,6 +36,9 @@ public:
     virtual void DebugCamera(float stepSeconds, float speed);
 
     uint8_t keys[256];
+    // Keys released before anyone read their press: KeyPressed still reports
+    // them until the end of the next step.
+    uint8_t taps[256];
     int8_t lastChar;
     float cameraSpeedScale;
     float runTime;
@@ -52,13 +55,19 @@ extern bool g_Active;
 extern bool g_PhysicsEnabled;
 extern bool g_Paused;
 extern uint8_t g_MouseButtons;
+// Buttons that went down since the input object last read g_MouseButtons, so
+// a click shorter than a step is still seen.
+extern uint8_t g_MouseButtonTaps;
 // The process exit code; a subsystem that cannot run the game sets it
 // non-zero and ends the loop.
 extern int g_ExitCode;
 
 // Keyboard state by set-1 scan code; KeyPressed consumes what it reports.
+// A key pressed and released within one step counts as one press.
 uint8_t KeyDown(int scanCode);
 bool KeyPressed(int scanCode);
+// Drops the taps nobody read in the step that has just run.
+void ForgetUnreadTaps();
 
 // Logging entry point: the call sites stay, the output is nothing.
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -27,6 +28,15 @@ void Dispatch(const MESSAGE& message)
 {
     if (g_App)
         g_App->MsgProc(g_hWnd, message.id, message.wparam, message.lparam);
+}
+
+// A pass that ran no step has nothing to draw: rather than spin, wait for
+// the next message (a press wakes the loop at once) or the next step.
+void SleepUntilNextStep()
+{
+    int milliseconds = static_cast<int>(std::ceil(SecondsToNextStep() * 1000.0f));
+    if (milliseconds > 0)
+        AwaitPlatformMessage(milliseconds);
 }
 
 }  // namespace
@@ -71,20 +81,24 @@ void MessageLoop()
         if (!g_Running)
             break;
         g_App->Frame();
+        if (g_Active && g_StepsThisFrame == 0)
+            SleepUntilNextStep();
     }
 }
 
 int RunProgram()
 {
-    if (!AcquireSingleInstance("orbiant3d")) {
-        ShowPlatformMessageBox(WINDOW_TITLE, "A game is already in progress");
-        return 0;
-    }
     // Without a display there is no game; say so and fail rather than exit
     // quietly as if the game had been played.
     if (!PlatformInit()) {
         std::fprintf(stderr, "orbiant3d: cannot open a window: %s\n", PlatformError());
         return 1;
+    }
+    // One game per desktop: the guard is keyed by the display just opened.
+    if (!AcquireSingleInstance("orbiant3d")) {
+        ShowPlatformMessageBox(WINDOW_TITLE, "A game is already in progress");
+        PlatformShutdown();
+        return 0;
     }
     SuspendScreenSaver();
     std::remove("debuglog.txt");

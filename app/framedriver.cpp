@@ -1,4 +1,5 @@
 // The fixed-step frame driver, the debug keys and the timing overlay.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,6 +60,13 @@ SMOOTHED g_FpsSmoothing{0};
 SMOOTHED g_UpdateTime{1.0f};
 SMOOTHED g_PhysicsTime{1.0f};
 SMOOTHED g_RenderTime{1.0f};
+// Real time since the last drawn frame: the frame rate counts what was
+// drawn, not the passes of the loop that only waited.
+float g_SinceDrawnFrame = 0;
+int g_StepsSinceDrawnFrame = 0;
+// Paused, the world stands still under a slowly pulsing banner: a frame
+// every few steps shows it as well, at a fraction of the cost.
+constexpr int PAUSED_FRAME_STEPS = 4;
 float g_DebugYaw = 0;
 float g_DebugPitch = 0;
 
@@ -82,6 +90,17 @@ void QueueOverlayLines(float dt)
         g_Renderer->DrawText(0, y, 0.5f, 0.5f, 0.5f, 1.0f, "CAM_POS %f,%f,%f", double(p.x), double(p.y),
                              double(p.z));
     }
+}
+
+void CountDrawnFrame()
+{
+    if (g_SinceDrawnFrame != 0) {
+        g_InstantFps = 1.0f / g_SinceDrawnFrame;
+        g_FpsSmoothing.Add(g_InstantFps);
+        g_SmoothedFps = g_FpsSmoothing.value;
+    }
+    g_SinceDrawnFrame = 0;
+    g_StepsSinceDrawnFrame = 0;
 }
 
 void RunOneStep(CAPPLICATION& app, float frameDelta)
@@ -129,28 +148,36 @@ int ScaleRandom(int draw, int n)
 // glibc's rand() runs to 2^31 - 1; the game's ranges expect 0..32767.
 int Random(int n) { return ScaleRandom(std::rand() & 0x7FFF, n); }
 
+void RestartFrameClock() { g_FrameStart = ReadCounter(); }
+
+float SecondsToNextStep()
+{
+    float since = static_cast<float>(ReadCounter() - g_FrameStart) / static_cast<float>(g_CounterFrequency);
+    return STEP_SECONDS - g_App->stepAccumulator - since;
+}
+
 void CAPPLICATION::Frame()
 {
     float dt = ElapsedSeconds(g_FrameStart);
     runTime += dt;
-    if (dt != 0) {
-        g_InstantFps = 1.0f / dt;
-        g_FpsSmoothing.Add(g_InstantFps);
-        g_SmoothedFps = g_FpsSmoothing.value;
-    }
+    g_SinceDrawnFrame += dt;
     if (KeyDown(SCAN_TAB) && !typingText) {
         dt *= 0.1f;
         g_PhysicsEnabled = true;
     }
-    stepAccumulator += dt;
+    // A stall beyond this is dropped, not played back unattended.
+    stepAccumulator = std::min(stepAccumulator + dt, MAX_CATCH_UP_SECONDS);
     int16_t steps = 0;
     while (stepAccumulator >= STEP_SECONDS) {
         RunOneStep(*this, dt);
+        ForgetUnreadTaps();
         stepAccumulator -= STEP_SECONDS;
         ++steps;
     }
     g_StepsThisFrame = steps;
-    if (steps > 0) {
+    g_StepsSinceDrawnFrame += steps;
+    if (steps > 0 && (!g_Paused || g_StepsSinceDrawnFrame >= PAUSED_FRAME_STEPS)) {
+        CountDrawnFrame();
         QueueOverlayLines(dt);
         int64_t clock = OverlayTiming ? ReadCounter() : 0;
         g_Renderer->ApplyView();

@@ -12,6 +12,16 @@ int Random(int n);
 // 1/32767 so that the largest draw still gives n - 1.
 int ScaleRandom(int draw, int n);
 
+// The most game time one frame runs: after a longer stall the rest is
+// dropped.
+constexpr float MAX_CATCH_UP_SECONDS = 0.25f;
+
+// The next frame measures its time from now (on activation: the time spent
+// in another window is not played back).
+void RestartFrameClock();
+// Seconds until the next fixed step is due; 0 or less when it is.
+float SecondsToNextStep();
+
 // Read by the frame driver and set by the constructor and the message loop.
 extern int64_t g_CounterFrequency;
 extern int64_t g_FrameStart;

@@ -83,7 +83,8 @@ void CINPUT::UpdateMouse()
 {
     previousMouseButtons = mouseButtons;
     if (!mouseAcquired) {
-        mouseButtons = g_MouseButtons;
+        mouseButtons = g_MouseButtons | g_MouseButtonTaps;
+        g_MouseButtonTaps = 0;
         return;
     }
     MOUSESTATE state;

@@ -136,3 +136,13 @@ void StopVoice(AUDIOVOICE voice)
     Mix_HaltChannel(voice.channel);
     g_ChannelSerial[voice.channel] = 0;
 }
+
+void PauseAllVoices(bool paused)
+{
+    if (!g_AudioOpen)
+        return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}

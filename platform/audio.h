@@ -38,3 +38,5 @@ AUDIOVOICE PlayAudioClip(AUDIOCLIP* clip, bool loop, int volume = 0, int pan = 0
 bool IsVoicePlaying(AUDIOVOICE voice);
 void SetVoiceLevel(AUDIOVOICE voice, int volume, int pan);
 void StopVoice(AUDIOVOICE voice);
+// Holds or resumes every voice where it is; a voice started while held plays.
+void PauseAllVoices(bool paused);

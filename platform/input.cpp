@@ -19,6 +19,9 @@ bool g_MouseAcquired = false;
 // Motion summed while acquired since the last read, and the buttons as they
 // stand.
 MOUSESTATE g_Mouse;
+// Buttons that went down since the last read: a click that is over before
+// the read still reads as down once.
+uint32_t g_MouseTapped = 0;
 
 bool g_ControllersStarted = false;
 // Set when a device came or went, so that one may now be taken.
@@ -198,7 +201,10 @@ void HandleInputEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_MOUSEMOTION: AddMotion(event.motion); break;
-    case SDL_MOUSEBUTTONDOWN: g_Mouse.buttons |= MouseBit(event.button.button); break;
+    case SDL_MOUSEBUTTONDOWN:
+        g_Mouse.buttons |= MouseBit(event.button.button);
+        g_MouseTapped |= MouseBit(event.button.button);
+        break;
     case SDL_MOUSEBUTTONUP: g_Mouse.buttons &= ~MouseBit(event.button.button); break;
     case SDL_MOUSEWHEEL: AddWheel(event.wheel); break;
     case SDL_JOYDEVICEADDED: g_ScanForControllers = true; break;
@@ -212,6 +218,7 @@ bool OpenPlatformMouse()
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return false;
     g_Mouse = MOUSESTATE{};
+    g_MouseTapped = 0;
     g_MouseOpen = true;
     return true;
 }
@@ -238,6 +245,7 @@ void UnacquirePlatformMouse()
     // Motion not read by now would reach the ship only after the next
     // acquisition, long after it was made.
     g_Mouse.x = g_Mouse.y = g_Mouse.wheel = 0;
+    g_MouseTapped = 0;
 }
 
 bool ReadPlatformMouse(MOUSESTATE& state)
@@ -245,7 +253,9 @@ bool ReadPlatformMouse(MOUSESTATE& state)
     if (!g_MouseAcquired)
         return false;
     state = g_Mouse;
+    state.buttons |= g_MouseTapped;
     g_Mouse.x = g_Mouse.y = g_Mouse.wheel = 0;
+    g_MouseTapped = 0;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include "platform/input_sdl.h"
 
@@ -177,6 +178,33 @@ void Translate(const SDL_Event& event)
     }
 }
 
+// The desktop the video driver opened: the X display without its screen
+// number, the Wayland socket, or the driver itself for the rest (a console
+// has one desktop).
+std::string DesktopName()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "none";
+    if (name == "x11") {
+        const char* display = SDL_getenv("DISPLAY");
+        std::string server = display ? display : "";
+        size_t colon = server.rfind(':');
+        size_t dot = server.find('.', colon == std::string::npos ? 0 : colon);
+        if (dot != std::string::npos)
+            server.resize(dot);
+        return name + server;
+    }
+    if (name == "wayland") {
+        const char* socket = SDL_getenv("WAYLAND_DISPLAY");
+        return name + ":" + (socket && *socket ? socket : "wayland-0");
+    }
+    return name;
+}
+
+// Drivers that put the window in front of a person. Wayland is asked only
+// inside a Wayland session: elsewhere its library complains on stderr.
+const char* WindowDrivers() { return SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM"; }
+
 bool TakeQueued(MESSAGE& message)
 {
     if (g_MessageQueue.empty())
@@ -194,7 +222,17 @@ bool PlatformInit()
 {
     // We switch the screen saver off ourselves and restore what we found.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // A driver the user named is taken at their word (tests choose the dummy
+    // one). Otherwise SDL would fall back to one that draws nowhere, and the
+    // game would run unseen for ever, holding the single-instance guard.
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    if (!named || !*named)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, WindowDrivers());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+        return true;
+    if (!named || !*named)
+        SDL_SetError("no display (set DISPLAY, or name a video driver in SDL_VIDEODRIVER)");
+    return false;
 }
 
 void PlatformShutdown()
@@ -251,6 +289,13 @@ bool WaitPlatformMessage(MESSAGE& message)
     return TakeQueued(message);
 }
 
+void AwaitPlatformMessage(int milliseconds)
+{
+    SDL_Event event;
+    if (g_MessageQueue.empty() && SDL_WaitEventTimeout(&event, milliseconds))
+        Translate(event);
+}
+
 void PostPlatformMessage(const MESSAGE& message) { g_MessageQueue.push_back(message); }
 
 bool AcquireSingleInstance(const char* name)
@@ -262,8 +307,8 @@ bool AcquireSingleInstance(const char* name)
         return true;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "%s-%u", name,
-                               static_cast<unsigned>(getuid()));
+    int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "%s-%u-%s", name,
+                               static_cast<unsigned>(getuid()), DesktopName().c_str());
     if (length < 0)
         length = 0;
     size_t used = std::min(sizeof address.sun_path, size_t(length) + 1);

@@ -40,7 +40,9 @@ struct MESSAGE {
 
 struct WINDOW;
 
-// Starts the video and event services; false when no display can be reached.
+// Starts the video and event services; false when no display can be reached
+// (a driver that shows no window to anyone counts as none, unless the user
+// named it in SDL_VIDEODRIVER).
 bool PlatformInit();
 void PlatformShutdown();
 // Last platform error, for the one-line reports on stderr.
@@ -53,11 +55,15 @@ void DestroyPlatformWindow(WINDOW* window);
 // The message pump: Peek returns at once, Wait blocks for one message.
 bool PeekPlatformMessage(MESSAGE& message);
 bool WaitPlatformMessage(MESSAGE& message);
+// Sleeps until a message arrives or the time is up; the message stays queued
+// for the next Peek.
+void AwaitPlatformMessage(int milliseconds);
 // Queues a message as if the platform had delivered it (tests, quit requests).
 void PostPlatformMessage(const MESSAGE& message);
 
-// Holds a per-user lock for the life of the process; false when another
-// instance holds it.
+// Holds a lock for the user and the desktop the platform opened (so after
+// PlatformInit) for the life of the process; false when another instance
+// holds it.
 bool AcquireSingleInstance(const char* name);
 
 // Shows a message box (and prints the text on stderr, which is all a machine

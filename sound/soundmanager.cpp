@@ -121,6 +121,8 @@ void CSOUNDMANAGER::UpdateSounds(float seconds)
     }
 }
 
+void CSOUNDMANAGER::PauseSounds(bool paused) { PauseAllVoices(paused); }
+
 // Finds the name in the cache or loads the file once; null for a name that
 // does not fit, which is never loaded.
 SoundCacheEntry* CSOUNDMANAGER::CacheEntry(const char* name)

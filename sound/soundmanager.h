@@ -52,6 +52,8 @@ public:
     void StopSound(SOUNDHANDLE sound);
     bool IsSoundPlaying(SOUNDHANDLE sound);
     void UpdateSounds(float seconds);
+    // The game's pause holds every sound playing, loops among them.
+    void PauseSounds(bool paused);
 
     float distanceScale = 1.0f;
     VECTOR listenerPosition{};

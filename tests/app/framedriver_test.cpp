@@ -20,17 +20,23 @@ constexpr int SCAN_GRAVE = 41;
 constexpr int SCAN_LCONTROL = 29;
 constexpr int SCAN_F = 33;
 constexpr int SCAN_C = 46;
+constexpr int SCAN_P = 25;
 
-// Counts the game updates that really ran (a frozen step returns at once).
+// Counts the game updates that really ran (a frozen step returns at once)
+// and, when asked, the presses of P they read.
 class TESTAPP : public CAPPLICATION {
 public:
     void Update(float) override
     {
         if (g_PhysicsEnabled)
             ++updates;
+        if (readP && KeyPressed(SCAN_P))
+            ++pPresses;
     }
     void PausedStep(float frameSeconds) override { pausedDeltas.push_back(frameSeconds); }
     int updates = 0;
+    bool readP = true;
+    int pPresses = 0;
     std::vector<float> pausedDeltas;
 };
 
@@ -149,6 +155,77 @@ TEST_F(FrameDriver, PausedStepsGetTheFrameDeltaInsteadOfPhysics)
     RunFrame(0.04);
     ASSERT_EQ(app->pausedDeltas.size(), 2u);
     EXPECT_NEAR(app->pausedDeltas[0], 0.04f, 1e-6f);
+}
+
+TEST_F(FrameDriver, AStallRunsAtMostAQuarterSecondOfSteps)
+{
+    RunFrame(0.2);
+    EXPECT_EQ(g_StepsThisFrame, 11);  // below the limit every step runs
+    RunFrame(30);
+    EXPECT_EQ(g_StepsThisFrame, 14);  // 0.25 s of 0.0167 s steps
+    EXPECT_LT(app->stepAccumulator, STEP_SECONDS);
+    EXPECT_NEAR(app->runTime, 30.2f, 1e-3f);  // the pulsing colours keep real time
+}
+
+TEST_F(FrameDriver, ComingBackToTheWindowDoesNotReplayTheTimeAway)
+{
+    for (bool pausedWithP : {false, true}) {
+        app->SetPaused(pausedWithP);
+        RunFrame(STEP_SECONDS);
+        app->MsgProc(nullptr, MSG_ACTIVATEAPP, 0, 0);
+        AdvanceTestClock(30);
+        app->MsgProc(nullptr, MSG_ACTIVATEAPP, 1, 0);
+        app->Frame();
+        EXPECT_EQ(g_StepsThisFrame, 0) << "paused with P: " << pausedWithP;
+        RunFrame(STEP_SECONDS);
+        EXPECT_EQ(g_StepsThisFrame, 1) << "paused with P: " << pausedWithP;
+        EXPECT_FALSE(g_Paused);
+    }
+}
+
+TEST_F(FrameDriver, TheFrameRateCountsDrawnFramesNotPassesOfTheLoop)
+{
+    // Four passes a step: the loop woke for messages between steps.
+    for (int pass = 0; pass < 40; ++pass) {
+        RunFrame(STEP_SECONDS / 4);
+        if (g_StepsThisFrame > 0) {
+            EXPECT_NEAR(g_InstantFps, 1 / STEP_SECONDS, 2) << "pass " << pass;
+        }
+    }
+}
+
+TEST_F(FrameDriver, PausedTheStillWorldIsDrawnEveryFourthStep)
+{
+    g_Paused = true;
+    int drawn = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        g_InstantFps = 0;
+        RunFrame(STEP_SECONDS);
+        drawn += g_InstantFps != 0;
+    }
+    EXPECT_EQ(drawn, 10);
+    EXPECT_NEAR(g_InstantFps, 1 / (4 * STEP_SECONDS), 0.5f);
+    g_Paused = false;
+    RunFrame(STEP_SECONDS);
+    EXPECT_NEAR(g_InstantFps, 1 / STEP_SECONDS, 1);  // play is drawn every frame again
+}
+
+TEST_F(FrameDriver, ATapBetweenStepsIsOnePressForTheNextStepOnly)
+{
+    SendKeyDown(SCAN_P);
+    SendKeyUp(SCAN_P);
+    RunFrame(STEP_SECONDS / 2);  // a pass without a step keeps it
+    RunFrame(3 * STEP_SECONDS);
+    EXPECT_EQ(app->pPresses, 1);
+    // A tap nobody reads in the step after it is gone: a key never reported
+    // a press once it was up.
+    app->readP = false;
+    SendKeyDown(SCAN_P);
+    SendKeyUp(SCAN_P);
+    RunFrame(STEP_SECONDS);
+    app->readP = true;
+    RunFrame(STEP_SECONDS);
+    EXPECT_EQ(app->pPresses, 1);
 }
 
 TEST(Random, ScaledDrawsStayBelowN)

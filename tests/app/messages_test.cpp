@@ -49,9 +49,16 @@ TEST_F(Messages, HeldKeyReportsOnePressDespiteRepeats)
     EXPECT_TRUE(KeyPressed(SCAN_P));
 }
 
-TEST_F(Messages, PressAndReleaseBeforeTheStepIsNotSeen)
+TEST_F(Messages, PressAndReleaseBeforeTheStepCountsAsOnePress)
 {
     SendKeyDown(SCAN_P);
+    SendKeyUp(SCAN_P);
+    EXPECT_FALSE(KeyDown(SCAN_P));
+    EXPECT_TRUE(KeyPressed(SCAN_P));
+    EXPECT_FALSE(KeyPressed(SCAN_P));
+    // A press already read leaves nothing behind at its release.
+    SendKeyDown(SCAN_P);
+    EXPECT_TRUE(KeyPressed(SCAN_P));
     SendKeyUp(SCAN_P);
     EXPECT_FALSE(KeyPressed(SCAN_P));
 }
@@ -118,5 +125,43 @@ TEST_F(Messages, InactiveLoopRunsOneFramePerMessage)
     PostPlatformMessage({MSG_CLOSE, 0, 0});
     MessageLoop();
     EXPECT_EQ(app->frames, 2);
+    PlatformShutdown();
+}
+
+namespace {
+
+// The real frame driver, counting the loop's passes and the steps they ran.
+class STEPCOUNTER : public CAPPLICATION {
+public:
+    void Frame() override
+    {
+        ++passes;
+        CAPPLICATION::Frame();
+    }
+    void Update(float) override
+    {
+        if (++steps == 30)
+            g_Running = false;
+    }
+    int passes = 0;
+    int steps = 0;
+};
+
+}  // namespace
+
+TEST(MessageLoop, ActiveLoopSleepsBetweenStepsInsteadOfSpinning)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(PlatformInit());
+    g_Running = true;
+    g_Active = true;
+    g_Paused = false;
+    STEPCOUNTER* app = new STEPCOUNTER();
+    MessageLoop();
+    EXPECT_EQ(app->steps, 30);
+    // A pass that runs no step waits for the next one: about one pass a
+    // step, where a spinning loop makes thousands.
+    EXPECT_LT(app->passes, 3 * app->steps);
+    delete app;
     PlatformShutdown();
 }

@@ -48,9 +48,8 @@ fail() {
   exit 1
 }
 
-# press <key> and click <button>: held as long as a hand holds them. The
-# game sees a key or button only if it is still down when a pass of its
-# loop ends, and a pass lasts a whole frame, long under software GL.
+# press <key> and click <button>: held as long as a hand holds them (a tap
+# shorter than a frame counts too; tests/app/window_and_escape.sh taps).
 press() {
   timeout 10 xdotool keydown "$1"
   sleep 0.3
@@ -66,8 +65,7 @@ click() {
 PRESS_FIRE="312 318 400 26"
 
 # start_play: a click on the attract screen, until its "PRESS FIRE BUTTON
-# TO PLAY" has gone (a click during a pass that catches up many steps can
-# come and go unseen).
+# TO PLAY" has gone (on a loaded machine the screen can lag behind).
 start_play() {
   for _ in 1 2 3; do
     click 1
@@ -79,7 +77,7 @@ start_play() {
 }
 
 # stop_game: Escape, then the exit code must be 0. Pressed again while the
-# game runs on: a pass that catches up many steps can outlast a press.
+# game runs on, in case the focus had not arrived with the first.
 stop_game() {
   timeout 10 xdotool windowfocus "$window"
   for _ in $(seq 1 10); do

@@ -26,6 +26,17 @@ TEST_F(MouseTest, HeldButtonIsPressedOnTheFirstStepOnly)
     EXPECT_FALSE(MouseButtonPressed(1));
 }
 
+TEST_F(MouseTest, AClickShorterThanAStepIsOnePress)
+{
+    PushMouseButton(SDL_BUTTON_LEFT, true);
+    PushMouseButton(SDL_BUTTON_LEFT, false);
+    Step();
+    EXPECT_TRUE(MouseButtonPressed(1));
+    Step();
+    EXPECT_FALSE(MouseButtonDown(1));
+    EXPECT_FALSE(MouseButtonPressed(1));
+}
+
 TEST_F(MouseTest, ButtonsMapToLeftRightMiddleBits)
 {
     PushMouseButton(SDL_BUTTON_RIGHT, true);

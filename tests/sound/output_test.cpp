@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/application.h"
 #include "scene/object3d.h"
 #include "soundfixture.h"
 
@@ -94,4 +95,37 @@ TEST_F(SoundOutput, AnUnownedSoundStaysFullAndCentredWhereverTheListenerGoes)
         ASSERT_NEAR(std::abs(frame.left), AMPLITUDE, 1);  // loading converts through floats
         ASSERT_EQ(frame.right, frame.left);
     }
+}
+
+TEST_F(SoundOutput, PausingTheGameHoldsALoopUntilItResumes)
+{
+    WriteWave(HUM, 2205, AMPLITUDE);
+    CAPPLICATION* app = new CAPPLICATION();
+    g_SoundManager->StartLoopedSound(HUM);
+    PlayFor(0.2);
+    app->SetPaused(true);
+    PlayFor(0.6);
+    app->SetPaused(false);
+    PlayFor(0.2);
+    DestroySoundManager();
+
+    // The loop's square wave is never 0: a silence between sounds is the
+    // pause, and sound after it is the resumed loop.
+    std::FILE* file = std::fopen((folder / "heard.raw").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    HEARDFRAME frame;
+    bool heard = false;
+    long silentRun = 0, longestPause = 0;
+    while (std::fread(&frame, sizeof frame, 1, file) == 1) {
+        if (frame.left == 0) {
+            silentRun += heard;
+            continue;
+        }
+        heard = true;
+        longestPause = std::max(longestPause, silentRun);
+        silentRun = 0;
+    }
+    std::fclose(file);
+    EXPECT_GT(longestPause, 44100 / 5);
+    delete app;
 }
