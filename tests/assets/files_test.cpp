@@ -73,6 +73,17 @@ TEST(AssetFiles, MeshesLoadWithTexturedMaterialsWithinTheVertexLimit)
         }
         EXPECT_GT(textured, 0);
 
+        // The format carries no ambient term: each surface glows dimly in
+        // its own colour, so a side no light reaches is not black.
+        for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+            aiColor4D diffuse(0, 0, 0, 0);
+            scene->mMaterials[m]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
+            aiColor3D e = Emissive(scene->mMaterials[m]);
+            EXPECT_GE(e.r, 0.15f * diffuse.r - 1e-3f) << "material " << m;
+            EXPECT_GE(e.g, 0.15f * diffuse.g - 1e-3f) << "material " << m;
+            EXPECT_GE(e.b, 0.15f * diffuse.b - 1e-3f) << "material " << m;
+        }
+
         if (c.centred) {
             aiVector3D extent = hi - lo, mid = (hi + lo) * 0.5f;
             float largest = std::max({extent.x, extent.y, extent.z});
