@@ -259,11 +259,13 @@ void CreateParticles()
     g_LiveParticles.clear();
 }
 
+// Far enough left that its whole image ends before the version text at
+// W - 60, which drew over its letters where it first stood, at W - 96.
 void CreateLogo()
 {
     auto* logo = new C2DSPRITE();
     logo->SetTexture("tga/gmark.tga");
-    logo->SetPosition(float(ScreenWidth() - 96), float(ScreenHeight() - 8), 0);
+    logo->SetPosition(float(ScreenWidth() - 144), float(ScreenHeight() - 8), 0);
     logo->Show();
 }
 

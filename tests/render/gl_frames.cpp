@@ -325,6 +325,34 @@ TEST_F(GlFrame, TextAtTheOriginLightsTheTopLeftCornerAndNothingElse)
     EXPECT_EQ(outside, 0);
 }
 
+// A yellow text on a ground of its own colour would vanish; the dark
+// outline around every glyph keeps it apart from any ground.
+TEST_F(GlFrame, EveryGlyphPixelIsRingedByADarkOutline)
+{
+    renderer->CreateFont("comic", 12, 12, 2);
+    ASSERT_NE(g_Font, nullptr);
+    renderer->DrawText(100, 100, 1, 1, 0, 1, "HISCORE 0");
+    device->CaptureNextFrame();
+    renderer->DrawFrame();
+    const GFXIMAGE& frame = device->CapturedFrame();
+    auto lit = [&](int32_t x, int32_t y) { return Colour(frame.Pixel(x, y)).r > 0xA0; };
+    auto dark = [&](int32_t x, int32_t y) { return Colour(frame.Pixel(x, y)).r < 0x30; };
+    int glyphPixels = 0, openEdges = 0, darkPixels = 0;
+    for (int32_t y = 1; y + 1 < frame.height; ++y)
+        for (int32_t x = 1; x + 1 < frame.width; ++x) {
+            darkPixels += dark(x, y);
+            if (!lit(x, y))
+                continue;
+            ++glyphPixels;
+            const int32_t around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : around)
+                openEdges += frame.Pixel(n[0], n[1]) == CLEAR;
+        }
+    EXPECT_GT(glyphPixels, 20);
+    EXPECT_GT(darkPixels, glyphPixels / 2);
+    EXPECT_EQ(openEdges, 0) << "a glyph pixel touches the ground with no outline between";
+}
+
 namespace {
 
 struct DEPTHCASE {
