@@ -325,6 +325,36 @@ TEST_F(GlFrame, TextAtTheOriginLightsTheTopLeftCornerAndNothingElse)
     EXPECT_EQ(outside, 0);
 }
 
+// Level at the ground, the horizon runs through the screen's middle in the
+// fog's own colour, so fogged terrain meets it without a seam; above it the
+// sky is dusk, and the scene drawn after it is not hidden behind it.
+TEST_F(GlFrame, TheSkyMeetsTheHorizonInTheFogColourAndLeavesTheDepthFree)
+{
+    TEXTURE* sky = renderer->LoadTexture((std::string(ORB_GAME_DIR) + "/tga/sky.tga").c_str());
+    ASSERT_NE(sky, nullptr);
+    renderer->SetSky(sky);
+    renderer->SetLighting(false);
+    renderer->SetCameraAngles({0, -10400, 0}, {0, 0, 0});
+    renderer->ApplyView();
+    QUAD quad = MakeQuad(*device, {0, -10400 - 30, 100}, 10, {0, 0, -1});
+    device->CaptureNextFrame();
+    renderer->DrawFrame();
+    GFXIMAGE frame = device->CapturedFrame();
+    ExpectColour(frame.Pixel(frame.width / 4, frame.height / 2), {63, 63, 63}, 1, "the horizon");
+    RGB high = Colour(frame.Pixel(frame.width / 4, frame.height / 10));
+    EXPECT_NE(frame.Pixel(frame.width / 4, frame.height / 10), CLEAR);
+    EXPECT_GT(high.r, high.b) << "a dusky, warm sky";
+
+    device->CaptureNextFrame();
+    ASSERT_TRUE(device->BeginScene());
+    device->Clear(renderer->clearColour, 1.0f, 0);
+    device->DrawSky(sky, std::vector<SKYVERTEX>{{0, 0, 0, 0}, {1024, 0, 1, 0}, {0, 768, 0, 1}}.data(), 3);
+    DrawQuad(*device, quad);
+    device->EndScene();
+    device->Present();
+    EXPECT_EQ(PixelAt(device->CapturedFrame(), {0, -30, 100}), 0xFFFFFFFFu) << "the sky wrote depth";
+}
+
 // A yellow text on a ground of its own colour would vanish; the dark
 // outline around every glyph keeps it apart from any ground.
 TEST_F(GlFrame, EveryGlyphPixelIsRingedByADarkOutline)
