@@ -80,6 +80,7 @@ void CreateDisplay()
     g_Renderer->SetPerspective(60, float(ScreenWidth()) / float(ScreenHeight()), 10, 100000);
     g_Renderer->ApplyProjection();
     g_Renderer->SetFog(true, 25000, 80000, 0.25f, 0.25f, 0.25f, 1.0f);
+    g_Renderer->SetSky(g_Renderer->LoadTexture("tga/sky.tga"));
     g_Renderer->CreateFont("comic", 12, 12, 2);
 }
 
@@ -259,11 +260,13 @@ void CreateParticles()
     g_LiveParticles.clear();
 }
 
+// Far enough left that its whole image ends before the version text at
+// W - 60, which drew over its letters where it first stood, at W - 96.
 void CreateLogo()
 {
     auto* logo = new C2DSPRITE();
     logo->SetTexture("tga/gmark.tga");
-    logo->SetPosition(float(ScreenWidth() - 96), float(ScreenHeight() - 8), 0);
+    logo->SetPosition(float(ScreenWidth() - 144), float(ScreenHeight() - 8), 0);
     logo->Show();
 }
 

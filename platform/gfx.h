@@ -191,6 +191,12 @@ static_assert(sizeof(VERTEX_NORMAL_UV) == 32);
 
 uint32_t VertexStride(VERTEXFORMAT format);
 
+// A corner of the sky's mesh: back-buffer pixels and texture coordinates.
+struct SKYVERTEX {
+    float x, y;
+    float u, v;
+};
+
 // Vertices without a normal are lit by the emissive and ambient terms only.
 class GFXVERTEXBUFFER {
 public:
@@ -285,6 +291,10 @@ public:
     // offset by baseVertex into the vertex buffer.
     virtual void DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount) = 0;
     virtual void DrawTriangleStrip(uint32_t startVertex, uint32_t triangleCount) = 0;
+    // The backdrop: a list of triangles in back-buffer pixels, textured
+    // unlit, wrapping across and clamped down, with no depth test or write
+    // and no blending; every state is as before afterwards.
+    virtual void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) = 0;
 
     // False when no frame can be drawn now.
     virtual bool BeginScene() = 0;

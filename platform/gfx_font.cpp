@@ -91,25 +91,50 @@ void CopyCoverage(SDL_Surface* surface, GLYPHATLAS& atlas, int32_t x, int32_t y)
         const uint32_t* source =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch);
         uint8_t* target = &atlas.coverage[size_t(y + row) * size_t(atlas.width) + size_t(x)];
-        for (int column = 0; column < surface->w; ++column)
+        for (int column = 0; column < surface->w && x + column < atlas.width; ++column)
             target[column] = uint8_t((source[column] & format->Amask) >> format->Ashift);
     }
     SDL_UnlockSurface(surface);
 }
 
-// Rows of glyph cells, left to right, as many rows as they need.
+// The coverage grown by the margin: each pixel takes the strongest
+// coverage within `margin` pixels across and down.
+void GrowOutline(GLYPHATLAS& atlas)
+{
+    const int32_t w = atlas.width, h = atlas.height, m = atlas.margin;
+    std::vector<uint8_t> across(atlas.coverage.size(), 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t most = 0;
+            for (int32_t dx = std::max(0, x - m); dx <= std::min(w - 1, x + m); ++dx)
+                most = std::max(most, atlas.coverage[size_t(y) * size_t(w) + size_t(dx)]);
+            across[size_t(y) * size_t(w) + size_t(x)] = most;
+        }
+    atlas.outline.assign(atlas.coverage.size(), 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t most = 0;
+            for (int32_t dy = std::max(0, y - m); dy <= std::min(h - 1, y + m); ++dy)
+                most = std::max(most, across[size_t(dy) * size_t(w) + size_t(x)]);
+            atlas.outline[size_t(y) * size_t(w) + size_t(x)] = most;
+        }
+}
+
+// Rows of glyph cells, left to right, as many rows as they need; each cell
+// keeps the outline's margin clear around its glyph.
 void PackGlyphs(TTF_Font* font, GLYPHATLAS& atlas)
 {
     SURFACE cells[GLYPH_COUNT];
+    const int32_t margin = atlas.margin;
     int32_t cellHeight = 1;
     for (int i = 0; i < GLYPH_COUNT; ++i) {
         cells[i].reset(TTF_RenderGlyph32_Blended(font, Uint32(FIRST_GLYPH + i), SDL_Color{255, 255, 255, 255}));
         if (cells[i])
-            cellHeight = std::max(cellHeight, cells[i]->h);
+            cellHeight = std::max(cellHeight, cells[i]->h + 2 * margin);
     }
     int32_t x = 0, y = 0;
     for (int i = 0; i < GLYPH_COUNT; ++i) {
-        int32_t width = cells[i] ? std::min(cells[i]->w, ATLAS_WIDTH) : 0;
+        int32_t width = cells[i] ? std::min(cells[i]->w + 2 * margin, ATLAS_WIDTH) : 0;
         if (x + width > ATLAS_WIDTH) {
             x = 0;
             y += cellHeight + GLYPH_PADDING;
@@ -119,7 +144,7 @@ void PackGlyphs(TTF_Font* font, GLYPHATLAS& atlas)
         TTF_GlyphMetrics32(font, Uint32(FIRST_GLYPH + i), &minX, nullptr, nullptr, nullptr, &glyph.advance);
         // SDL_ttf starts a rendered glyph at its left bearing when that is
         // negative, so the pen sits that far into the cell.
-        glyph.offsetX = std::min(0, minX);
+        glyph.offsetX = std::min(0, minX) - margin;
         glyph.atlasX = x;
         glyph.atlasY = y;
         glyph.width = width;
@@ -131,7 +156,8 @@ void PackGlyphs(TTF_Font* font, GLYPHATLAS& atlas)
     atlas.coverage.assign(size_t(atlas.width) * size_t(atlas.height), 0);
     for (int i = 0; i < GLYPH_COUNT; ++i)
         if (cells[i])
-            CopyCoverage(cells[i].get(), atlas, atlas.glyphs[i].atlasX, atlas.glyphs[i].atlasY);
+            CopyCoverage(cells[i].get(), atlas, atlas.glyphs[i].atlasX + margin, atlas.glyphs[i].atlasY + margin);
+    GrowOutline(atlas);
 }
 
 }  // namespace
@@ -152,11 +178,12 @@ int32_t GLYPHATLAS::TextWidth(const char* text) const
     return width;
 }
 
-bool RasteriseFont(const char* face, int32_t height, int32_t weight, GLYPHATLAS& atlas)
+bool RasteriseFont(const char* face, int32_t height, int32_t weight, int32_t margin, GLYPHATLAS& atlas)
 {
     FONTFILE file;
-    if (height <= 0 || !FindFontFile(face, weight, file))
+    if (height <= 0 || margin < 0 || !FindFontFile(face, weight, file))
         return false;
+    atlas.margin = margin;
     if (TTF_Init() != 0)
         return false;
     bool made = false;

@@ -9,8 +9,9 @@ constexpr int FIRST_GLYPH = 32;
 constexpr int LAST_GLYPH = 126;
 constexpr int GLYPH_COUNT = LAST_GLYPH - FIRST_GLYPH + 1;
 
-// One glyph: its cell in the atlas (the full line height, top at the line's
-// top) and where that cell sits relative to the pen, in device pixels.
+// One glyph: its cell in the atlas (the full line height and the outline's
+// margin around it, so the cell's top is `margin` above the line's top) and
+// where that cell sits relative to the pen, in device pixels.
 struct GLYPH {
     int32_t atlasX = 0;
     int32_t atlasY = 0;
@@ -23,6 +24,10 @@ struct GLYPHATLAS {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> coverage;  // one byte a pixel, rows top first
+    // The coverage grown by `margin` pixels on every side: the dark outline
+    // that keeps a text readable on any ground.
+    std::vector<uint8_t> outline;
+    int32_t margin = 0;
     int32_t lineHeight = 0;
     GLYPH glyphs[GLYPH_COUNT];
 
@@ -33,6 +38,7 @@ struct GLYPHATLAS {
 
 // Resolves the face through fontconfig and rasterises the printable ASCII
 // characters at `height` device pixels of line height, in the face's own
-// proportions, at the weight given (400 regular, 700 bold). False when no
-// font file can be found or opened.
-bool RasteriseFont(const char* face, int32_t height, int32_t weight, GLYPHATLAS& atlas);
+// proportions, at the weight given (400 regular, 700 bold), each with an
+// outline `margin` pixels wide. False when no font file can be found or
+// opened.
+bool RasteriseFont(const char* face, int32_t height, int32_t weight, int32_t margin, GLYPHATLAS& atlas);

@@ -185,6 +185,7 @@ GLDEVICE::GLDEVICE(SDL_Window* window, SDL_GLContext context, int32_t width, int
 
 GLDEVICE::~GLDEVICE()
 {
+    DeleteSkyObjects();
     glDeleteBuffers(1, &buffer2D);
     glDeleteVertexArrays(1, &array2D);
     glDeleteSamplers(1, &sampler);
@@ -195,7 +196,7 @@ GLDEVICE::~GLDEVICE()
 
 bool GLDEVICE::Initialise()
 {
-    if (!BuildProgram3D(program3D) || !BuildProgram2D(program2D))
+    if (!BuildProgram3D(program3D) || !BuildProgram2D(program2D) || !BuildProgramSky(programSky))
         return false;
     if (!remapDepth)
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -215,6 +216,7 @@ bool GLDEVICE::Initialise()
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VERTEX2D), reinterpret_cast<void*>(16));
     glBindVertexArray(0);
+    CreateSkyObjects();
     // Presents wait for the display's retrace, where the driver can.
     SDL_GL_SetSwapInterval(1);
     ApplyAllRenderStates();

@@ -89,13 +89,34 @@ GLFONT::GLFONT(GLDEVICE& device, const char* faceName, int32_t height, int32_t w
 
 GLFONT::~GLFONT() { glDeleteTextures(1, &texture); }
 
+namespace {
+
+// Two bytes a texel: the brightness that the text's colour tints, then the
+// alpha. Where the glyph covers, it is lit; in the outline around it, it is
+// black: blended, a pixel shows colour x coverage over the ground, and the
+// rest of the outline's opacity darkens the ground.
+std::vector<uint8_t> OutlinedTexels(const GLYPHATLAS& atlas)
+{
+    std::vector<uint8_t> texels(atlas.coverage.size() * 2);
+    for (size_t i = 0; i < atlas.coverage.size(); ++i) {
+        unsigned fill = atlas.coverage[i], alpha = std::max(fill, unsigned(atlas.outline[i]));
+        texels[2 * i] = uint8_t(alpha ? (fill * 255 + alpha / 2) / alpha : 0);
+        texels[2 * i + 1] = uint8_t(alpha);
+    }
+    return texels;
+}
+
+}  // namespace
+
 // Glyphs are rasterised at the size they appear on screen, so text stays
-// sharp however far the back buffer is scaled.
+// sharp however far the back buffer is scaled; the outline is a device pixel
+// wide, or as many as the scale makes of one back-buffer pixel.
 bool GLFONT::Rasterise()
 {
     float scale = device.Scale();
     GLYPHATLAS fresh;
-    if (!RasteriseFont(face, std::max(1, int32_t(std::lround(height * scale))), weight, fresh))
+    int32_t margin = std::max(1, int32_t(std::lround(scale)));
+    if (!RasteriseFont(face, std::max(1, int32_t(std::lround(height * scale))), weight, margin, fresh))
         return false;
     atlas = std::move(fresh);
     rasterisedScale = scale;
@@ -103,13 +124,12 @@ bool GLFONT::Rasterise()
         glGenTextures(1, &texture);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.coverage.data());
+    std::vector<uint8_t> texels = OutlinedTexels(atlas);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, atlas.width, atlas.height, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // Coverage becomes the alpha of white, which the colour then tints.
-    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glActiveTexture(GL_TEXTURE0);
     return true;
@@ -141,19 +161,21 @@ void GLFONT::Measure(const char* text, int32_t& width, int32_t& lineHeight)
 }
 
 // Glyph cells are laid out in device pixels from the rectangle's rounded
-// corner and cut to the rectangle.
+// corner and cut to the rectangle grown by the outline, which belongs to the
+// text.
 void GLFONT::Draw(const char* text, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour)
 {
-    const float scale = rasterisedScale;
-    const float clipLeft = std::round(left * scale), clipTop = std::round(top * scale);
-    const float clipRight = std::round(right * scale), clipBottom = std::round(bottom * scale);
+    const float scale = rasterisedScale, margin = float(atlas.margin);
+    const float textLeft = std::round(left * scale), textTop = std::round(top * scale);
+    const float clipLeft = textLeft - margin, clipTop = textTop - margin;
+    const float clipRight = std::round(right * scale) + margin, clipBottom = std::round(bottom * scale) + margin;
     const float atlasWidth = float(atlas.width), atlasHeight = float(atlas.height);
     const uint32_t vertexColour = VertexColour(colour);
-    float pen = clipLeft;
+    float pen = textLeft;
     for (const char* c = text; *c; ++c) {
         const GLYPH& glyph = atlas.Glyph(*c);
         float x0 = pen + float(glyph.offsetX), x1 = x0 + float(glyph.width);
-        float y0 = clipTop, y1 = clipTop + float(atlas.lineHeight);
+        float y0 = textTop - margin, y1 = y0 + float(atlas.lineHeight) + 2 * margin;
         pen += float(glyph.advance);
         float cx0 = std::max(x0, clipLeft), cx1 = std::min(x1, clipRight);
         float cy0 = std::max(y0, clipTop), cy1 = std::min(y1, clipBottom);

@@ -112,9 +112,18 @@ struct PROGRAM2D {
     GLint targetSize;
 };
 
+struct PROGRAMSKY {
+    GLuint program = 0;
+    GLint targetSize;
+};
+
+// The sky samples on a unit of its own, so its wrapping sampler stays bound.
+constexpr GLuint SKY_TEXTURE_UNIT = 3;
+
 // Zero when a program does not compile or link.
 bool BuildProgram3D(PROGRAM3D& program);
 bool BuildProgram2D(PROGRAM2D& program);
+bool BuildProgramSky(PROGRAMSKY& program);
 
 class GLDEVICE : public GFXDEVICE {
 public:
@@ -140,6 +149,7 @@ public:
     void SetIndices(GFXINDEXBUFFER* buffer) override;
     void DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount) override;
     void DrawTriangleStrip(uint32_t startVertex, uint32_t triangleCount) override;
+    void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) override;
 
     bool BeginScene() override;
     void Clear(uint32_t colour, float depth, uint32_t stencil) override;
@@ -169,6 +179,8 @@ private:
     void UploadShading();
     void CaptureViewport();
     void UpdateViewport();
+    void CreateSkyObjects();
+    void DeleteSkyObjects();
 
     SDL_Window* window;
     SDL_GLContext context;
@@ -178,6 +190,10 @@ private:
     GLuint sampler = 0;
     GLuint array2D = 0;
     GLuint buffer2D = 0;
+    PROGRAMSKY programSky;
+    GLuint skySampler = 0;
+    GLuint arraySky = 0;
+    GLuint bufferSky = 0;
     VIEWPORT viewport;
 
     uint32_t renderStates[RENDERSTATE_COUNT] = {};

@@ -165,6 +165,35 @@ void main()
 }
 )";
 
+const char* const VERTEX_SKY = R"(#version 330 core
+layout(location = 0) in vec2 inPosition;
+layout(location = 1) in vec2 inUv;
+
+uniform vec2 targetSize;
+
+out vec2 uv;
+
+void main()
+{
+    gl_Position = vec4(inPosition.x / targetSize.x * 2.0 - 1.0, 1.0 - inPosition.y / targetSize.y * 2.0, 0.0, 1.0);
+    uv = inUv;
+}
+)";
+
+// One texture read a pixel: everything else was worked out at the corners.
+const char* const FRAGMENT_SKY = R"(#version 330 core
+in vec2 uv;
+
+uniform sampler2D sky;
+
+out vec4 fragment;
+
+void main()
+{
+    fragment = vec4(texture(sky, uv).rgb, 1.0);
+}
+)";
+
 GLuint CompileShader(GLenum kind, const char* source)
 {
     GLuint shader = glCreateShader(kind);
@@ -257,5 +286,16 @@ bool BuildProgram2D(PROGRAM2D& p)
     glUseProgram(p.program);
     // The 2D layer samples on its own unit, away from stage 0's filters.
     glUniform1i(glGetUniformLocation(p.program, "image"), 1);
+    return true;
+}
+
+bool BuildProgramSky(PROGRAMSKY& p)
+{
+    p.program = LinkProgram(VERTEX_SKY, FRAGMENT_SKY);
+    if (!p.program)
+        return false;
+    p.targetSize = glGetUniformLocation(p.program, "targetSize");
+    glUseProgram(p.program);
+    glUniform1i(glGetUniformLocation(p.program, "sky"), GLint(SKY_TEXTURE_UNIT));
     return true;
 }

@@ -180,6 +180,12 @@ void RECORDINGDEVICE::DrawTriangleStrip(uint32_t startVertex, uint32_t triangleC
     Record({CALL_DRAWSTRIP, startVertex, triangleCount});
 }
 
+void RECORDINGDEVICE::DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count)
+{
+    Record({CALL_DRAWSKY, count, texture != nullptr});
+    sky.assign(vertices, vertices + (vertices ? count : 0));
+}
+
 bool RECORDINGDEVICE::BeginScene()
 {
     Record({CALL_BEGINSCENE});

@@ -24,6 +24,7 @@ enum GFXCALLTYPE {
     CALL_SETINDICES,
     CALL_DRAWINDEXED,        // a: base vertex, b: start index, c: triangles
     CALL_DRAWSTRIP,          // a: start vertex, b: triangles
+    CALL_DRAWSKY,            // a: vertices, b: 1 with a texture
     CALL_BEGINSCENE,
     CALL_CLEAR,              // a: colour, b: depth bits, c: stencil
     CALL_ENDSCENE,
@@ -65,6 +66,7 @@ public:
     void SetIndices(GFXINDEXBUFFER* buffer) override;
     void DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount) override;
     void DrawTriangleStrip(uint32_t startVertex, uint32_t triangleCount) override;
+    void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) override;
 
     bool BeginScene() override;
     void Clear(uint32_t colour, float depth, uint32_t stencil) override;
@@ -88,6 +90,8 @@ public:
     TEXTURE* texture = nullptr;
     GFXVERTEXBUFFER* stream = nullptr;
     GFXINDEXBUFFER* indices = nullptr;
+    // The sky's triangles as last drawn.
+    std::vector<SKYVERTEX> sky;
     // Set to make BeginScene fail, as a device that cannot draw now.
     bool failBeginScene = false;
     // Set to make CreateFont fail, as a face that cannot be found.

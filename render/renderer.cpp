@@ -165,6 +165,7 @@ void CRENDERER::DrawFrame()
     if (!device || !device->BeginScene())
         return;
     device->Clear(clearColour, 1.0f, 0);
+    DrawSky();
     objectsDrawn = 0;
     primitivesDrawn = 0;
     LightPass();

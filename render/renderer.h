@@ -71,6 +71,9 @@ public:
     // when no device could be made, and then drawing code does nothing.
     GFXDEVICE* Device() const { return device.get(); }
     int32_t TextureCount() const { return int32_t(textures.size()); }
+    // The backdrop drawn right after each frame's clear (render/sky.h); a
+    // texture of the cache, or none for the plain clear colour.
+    void SetSky(TEXTURE* texture);
 
     // The last values handed to the device, in this order.
     bool alphaBlendState = false;
@@ -100,9 +103,11 @@ public:
 private:
     // Sets one of the nine cached states when it differs from the cache.
     void SetCachedState(bool& cached, bool on, GFX_RENDERSTATE state, uint32_t value);
+    void DrawSky();
 
     std::unique_ptr<GFXDEVICE> device;
     std::vector<TextureEntry> textures;
+    TEXTURE* sky = nullptr;
 };
 
 extern CRENDERER* g_Renderer;

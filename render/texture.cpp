@@ -62,7 +62,11 @@ int32_t CRENDERER::GetTextureSize(TEXTURE* texture, int32_t& width, int32_t& hei
     return 0;
 }
 
-void CRENDERER::ReleaseTextures() { textures.clear(); }
+void CRENDERER::ReleaseTextures()
+{
+    sky = nullptr;
+    textures.clear();
+}
 
 void CRENDERER::SetTextureStage(int32_t stage, TEXTURE* texture)
 {

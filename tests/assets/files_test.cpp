@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cfloat>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "assets/asset_support.h"
 #include "game/world.h"
@@ -72,6 +74,17 @@ TEST(AssetFiles, MeshesLoadWithTexturedMaterialsWithinTheVertexLimit)
             SDL_FreeSurface(image);
         }
         EXPECT_GT(textured, 0);
+
+        // The format carries no ambient term: each surface glows dimly in
+        // its own colour, so a side no light reaches is not black.
+        for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+            aiColor4D diffuse(0, 0, 0, 0);
+            scene->mMaterials[m]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
+            aiColor3D e = Emissive(scene->mMaterials[m]);
+            EXPECT_GE(e.r, 0.15f * diffuse.r - 1e-3f) << "material " << m;
+            EXPECT_GE(e.g, 0.15f * diffuse.g - 1e-3f) << "material " << m;
+            EXPECT_GE(e.b, 0.15f * diffuse.b - 1e-3f) << "material " << m;
+        }
 
         if (c.centred) {
             aiVector3D extent = hi - lo, mid = (hi + lo) * 0.5f;
@@ -210,6 +223,102 @@ TEST(AssetFiles, EffectTexturesFadeToTransparentAtTheirEdges)
         EXPECT_GT(inner, 150);
         SDL_FreeSurface(rgba);
     }
+}
+
+namespace {
+
+struct RGBAIMAGE {
+    int w = 0, h = 0;
+    std::vector<Uint8> pixels;
+    const Uint8* At(int x, int y) const { return &pixels[size_t(y * w + x) * 4]; }
+};
+
+RGBAIMAGE LoadRgba(const std::string& file)
+{
+    RGBAIMAGE image;
+    SDL_Surface* loaded = IMG_Load(GamePath(file).c_str());
+    if (!loaded)
+        return image;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba)
+        return image;
+    image.w = rgba->w;
+    image.h = rgba->h;
+    for (int y = 0; y < rgba->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        image.pixels.insert(image.pixels.end(), row, row + rgba->w * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+}  // namespace
+
+// Smooth shapes read as flat cut-outs: fire, sparks, flares and smoke carry
+// noise all through (brightness bends from texel to texel, where a smooth
+// shape only slopes) and fire burns white-hot inside.
+TEST(AssetFiles, EffectTexturesAreBrokenByNoiseAndFireHasAHotCore)
+{
+    // The least texel-to-texel curvature each must keep: smooth versions of
+    // these shapes come to about two thirds of it, and smooth smoke to 0.5.
+    struct EFFECTCASE {
+        const char* name;
+        double roughness;
+        bool fire;
+    };
+    for (EFFECTCASE c : {EFFECTCASE{"candle", 9, true}, {"dotorang", 9, true}, {"new2", 14, true},
+                         {"flare4", 27, true}, {"shadow1", 2, false}}) {
+        SCOPED_TRACE(c.name);
+        RGBAIMAGE image = LoadRgba(std::string("tga/effects/") + c.name + ".tga");
+        ASSERT_GT(image.w, 0);
+        auto brightness = [&](int x, int y) {
+            const Uint8* p = image.At(x, y);
+            return (p[0] + p[1] + p[2]) * p[3] / 255.0;
+        };
+        double core = 0, steps = 0;
+        int counted = 0;
+        for (int y = 0; y < image.h; ++y)
+            for (int x = 1; x + 1 < image.w; ++x) {
+                if (image.At(x, y)[3] < 32)
+                    continue;
+                steps += std::fabs(brightness(x + 1, y) + brightness(x - 1, y) - 2 * brightness(x, y));
+                ++counted;
+                if (std::abs(x - image.w / 2) < image.w / 10 && std::abs(y - image.h / 2) < image.h / 10)
+                    core = std::max(core, brightness(x, y));
+            }
+        ASSERT_GT(counted, 0);
+        EXPECT_GT(steps / counted, c.roughness) << "a smooth, flat shape";
+        if (c.fire) {
+            EXPECT_GT(core, 600) << "a white-hot core";
+        }
+    }
+}
+
+TEST(AssetFiles, SmokeIsSoftAndGreyBrown)
+{
+    RGBAIMAGE image = LoadRgba("tga/effects/shadow1.tga");
+    ASSERT_GT(image.w, 0);
+    double r = 0, g = 0, b = 0, weight = 0;
+    int opaque = 0;
+    for (int y = 0; y < image.h; ++y)
+        for (int x = 0; x < image.w; ++x) {
+            const Uint8* p = image.At(x, y);
+            r += p[0] * p[3];
+            g += p[1] * p[3];
+            b += p[2] * p[3];
+            weight += p[3];
+            opaque += p[3] == 255;
+        }
+    ASSERT_GT(weight, 0);
+    r /= weight;
+    g /= weight;
+    b /= weight;
+    EXPECT_GT(r, 40) << "smoke, not a black hole";
+    EXPECT_LT(r, 140);
+    EXPECT_GT(r, b + 8) << "a warm, brownish grey";
+    EXPECT_GE(g, b);
+    EXPECT_EQ(opaque, 0) << "soft all through";
 }
 
 TEST(AssetFiles, CornerLogoIsASmallStripWithAlpha)

@@ -36,8 +36,8 @@ TEST_F(WorldTest, AttractScreenStartsWithoutAShipOrRadar)
     // Only the corner logo is on screen.
     ASSERT_EQ(g_2DDrawList.size(), 1u);
     auto* logo = static_cast<C2DSPRITE*>(g_2DDrawList.front());
-    EXPECT_EQ(logo->screenPos.x, 1024 - 96);
     EXPECT_EQ(logo->screenPos.y, 768 - 8);
+    EXPECT_LE(logo->screenPos.x + logo->size.x / 2, 1024 - 60) << "the version text at W - 60 overlaps the logo";
     for (C2DSPRITE* blip : g_RadarStations)
         EXPECT_FALSE(blip->IsVisible());
 }

@@ -185,6 +185,30 @@ TEST_F(RecordingRenderer, FrameClearsResetsCountersDrawsTextsLastAndPresents)
     EXPECT_EQ(renderer->primitivesDrawn, 0u);
 }
 
+TEST_F(RecordingRenderer, TheSkyIsDrawnRightAfterTheClearAndGoesWithTheTextures)
+{
+    GFXIMAGE image;
+    image.width = image.height = 4;
+    image.pixels.assign(4 * 4 * 4, 0x80);
+    std::unique_ptr<TEXTURE> sky = device->CreateTexture(image);
+    renderer->SetSky(sky.get());
+    renderer->SetCameraAngles({0, -10400, 0}, {0, 0, 0});
+    ClearLog();
+    renderer->DrawFrame();
+    ASSERT_GE(device->calls.size(), 3u);
+    EXPECT_EQ(device->calls[1].type, CALL_CLEAR);
+    EXPECT_EQ(device->calls[2].type, CALL_DRAWSKY);
+    EXPECT_EQ(device->calls[2].b, 1);
+    EXPECT_GT(device->calls[2].a, 0);
+    EXPECT_EQ(device->Count(CALL_DRAWSKY), 1);
+
+    // Released with the cache, the sky is not drawn from a freed texture.
+    renderer->ReleaseTextures();
+    ClearLog();
+    renderer->DrawFrame();
+    EXPECT_EQ(device->Count(CALL_DRAWSKY), 0);
+}
+
 TEST_F(RecordingRenderer, FrameWhoseSceneCannotBeginDrawsNothingAndKeepsTheCounts)
 {
     renderer->objectsDrawn = 7;

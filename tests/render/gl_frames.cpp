@@ -325,6 +325,64 @@ TEST_F(GlFrame, TextAtTheOriginLightsTheTopLeftCornerAndNothingElse)
     EXPECT_EQ(outside, 0);
 }
 
+// Level at the ground, the horizon runs through the screen's middle in the
+// fog's own colour, so fogged terrain meets it without a seam; above it the
+// sky is dusk, and the scene drawn after it is not hidden behind it.
+TEST_F(GlFrame, TheSkyMeetsTheHorizonInTheFogColourAndLeavesTheDepthFree)
+{
+    TEXTURE* sky = renderer->LoadTexture((std::string(ORB_GAME_DIR) + "/tga/sky.tga").c_str());
+    ASSERT_NE(sky, nullptr);
+    renderer->SetSky(sky);
+    renderer->SetLighting(false);
+    renderer->SetCameraAngles({0, -10400, 0}, {0, 0, 0});
+    renderer->ApplyView();
+    QUAD quad = MakeQuad(*device, {0, -10400 - 30, 100}, 10, {0, 0, -1});
+    device->CaptureNextFrame();
+    renderer->DrawFrame();
+    GFXIMAGE frame = device->CapturedFrame();
+    ExpectColour(frame.Pixel(frame.width / 4, frame.height / 2), {63, 63, 63}, 1, "the horizon");
+    RGB high = Colour(frame.Pixel(frame.width / 4, frame.height / 10));
+    EXPECT_NE(frame.Pixel(frame.width / 4, frame.height / 10), CLEAR);
+    EXPECT_GT(high.r, high.b) << "a dusky, warm sky";
+
+    device->CaptureNextFrame();
+    ASSERT_TRUE(device->BeginScene());
+    device->Clear(renderer->clearColour, 1.0f, 0);
+    device->DrawSky(sky, std::vector<SKYVERTEX>{{0, 0, 0, 0}, {1024, 0, 1, 0}, {0, 768, 0, 1}}.data(), 3);
+    DrawQuad(*device, quad);
+    device->EndScene();
+    device->Present();
+    EXPECT_EQ(PixelAt(device->CapturedFrame(), {0, -30, 100}), 0xFFFFFFFFu) << "the sky wrote depth";
+}
+
+// A yellow text on a ground of its own colour would vanish; the dark
+// outline around every glyph keeps it apart from any ground.
+TEST_F(GlFrame, EveryGlyphPixelIsRingedByADarkOutline)
+{
+    renderer->CreateFont("comic", 12, 12, 2);
+    ASSERT_NE(g_Font, nullptr);
+    renderer->DrawText(100, 100, 1, 1, 0, 1, "HISCORE 0");
+    device->CaptureNextFrame();
+    renderer->DrawFrame();
+    const GFXIMAGE& frame = device->CapturedFrame();
+    auto lit = [&](int32_t x, int32_t y) { return Colour(frame.Pixel(x, y)).r > 0xA0; };
+    auto dark = [&](int32_t x, int32_t y) { return Colour(frame.Pixel(x, y)).r < 0x30; };
+    int glyphPixels = 0, openEdges = 0, darkPixels = 0;
+    for (int32_t y = 1; y + 1 < frame.height; ++y)
+        for (int32_t x = 1; x + 1 < frame.width; ++x) {
+            darkPixels += dark(x, y);
+            if (!lit(x, y))
+                continue;
+            ++glyphPixels;
+            const int32_t around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : around)
+                openEdges += frame.Pixel(n[0], n[1]) == CLEAR;
+        }
+    EXPECT_GT(glyphPixels, 20);
+    EXPECT_GT(darkPixels, glyphPixels / 2);
+    EXPECT_EQ(openEdges, 0) << "a glyph pixel touches the ground with no outline between";
+}
+
 namespace {
 
 struct DEPTHCASE {

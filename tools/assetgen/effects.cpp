@@ -30,7 +30,17 @@ Rgba Shade(Rgba halo, Rgba core, double coreWeight, double alpha)
     return c;
 }
 
-Image Glow(int size, Rgba halo, Rgba core)
+// Fractal noise whose lookup is pushed about by two more noises: the curling,
+// torn look of fire and smoke rather than the blobs of plain noise.
+double Turbulence(double u, double v, double scale, uint64_t seed)
+{
+    double wu = Fractal(u * scale * 0.5 + 3.1, v * scale * 0.5 + 1.7, 3, seed + 11) - 0.5;
+    double wv = Fractal(u * scale * 0.5 + 8.3, v * scale * 0.5 + 5.9, 3, seed + 23) - 0.5;
+    return Fractal((u + 0.6 * wu) * scale + 20, (v + 0.6 * wv) * scale + 20, 5, seed);
+}
+
+// `grain` > 0 breaks the halo into flecks: a spark, not a disc.
+Image Glow(int size, Rgba halo, Rgba core, double grain, uint64_t seed)
 {
     Image img(size, size);
     for (int y = 0; y < size; ++y) {
@@ -39,7 +49,8 @@ Image Glow(int size, Rgba halo, Rgba core)
             Coord(img, x, y, u, v);
             double r = std::sqrt(u * u + v * v);
             double centre = std::exp(-(r / 0.2) * (r / 0.2));
-            double glow = std::exp(-(r / 0.48) * (r / 0.48));
+            double flecks = 1 + grain * (Turbulence(u, v, 5, seed) - 0.5) * 2 * Smoothstep(0.1, 0.4, r);
+            double glow = std::exp(-(r / 0.48) * (r / 0.48)) * flecks;
             img.At(x, y) = Shade(halo, core, centre * 1.3, (centre + 0.75 * glow) * RimFade(r, 0.6));
         }
     }
@@ -66,7 +77,9 @@ double Rays(double u, double v, int rays, double shortFactor, int size)
             continue;
         }
         double width = (size < 100 ? 0.06 : 0.035) * (1 - t) + 0.006;
-        sum += std::exp(-(across / width) * (across / width)) * std::pow(1 - t, 1.6) * strength;
+        // Each ray flickers along its length instead of fading evenly.
+        double flicker = 0.65 + 0.7 * Fractal(t * 9 + k * 7.3, k * 3.1, 3, 0xF1A);
+        sum += std::exp(-(across / width) * (across / width)) * std::pow(1 - t, 1.6) * strength * flicker;
     }
     return sum;
 }
@@ -81,7 +94,9 @@ Image Flare(int size, int rays)
             Coord(img, x, y, u, v);
             double r = std::sqrt(u * u + v * v);
             double centre = std::exp(-(r / 0.1) * (r / 0.1));
-            double glow = 0.45 * std::exp(-(r / 0.3) * (r / 0.3));
+            // A torn corona around the hot core.
+            double corona = 0.55 + 0.9 * (Turbulence(u, v, 6, 0xF1B) - 0.5);
+            double glow = 0.45 * std::exp(-(r / 0.3) * (r / 0.3)) * corona;
             double ray = Rays(u, v, rays, 0.65, size);
             img.At(x, y) = Shade(halo, core, centre + ray * 0.8, (centre + glow + ray) * RimFade(r, 0.8));
         }
@@ -100,12 +115,16 @@ Image Candle(int size)
             Coord(img, x, y, u, v);
             double rise = Clamp((v + 0.3) / 1.15, 0.0, 1.0);
             double sway = 0.12 * rise * (Fractal(v * 3.0 + 1.7, 0.3, 3, 0xCA7) * 2 - 1);
-            double du = u - sway;
+            // Tongues: the outline is torn by turbulence that grows upward.
+            double torn = Turbulence(u, v - 0.2, 4, 0xCA8) - 0.5;
+            double du = u - sway - 0.18 * rise * torn;
             double width = v < -0.3 ? std::sqrt(std::fmax(0.0, 0.2025 - (v + 0.3) * (v + 0.3)))
                                     : 0.45 * std::pow(1 - rise, 0.75);
+            width *= 1 + 0.5 * torn * rise;
             double inside = width > 0 ? 1 - std::fabs(du) / width : 0;
-            double flame = Smoothstep(0.0, 0.6, inside);
-            double heat = Clamp(inside * (1 - 0.7 * rise), 0.0, 1.0);
+            double flame = Smoothstep(0.0, 0.6, inside) * (0.75 + 0.5 * Turbulence(u, v, 7, 0xCA9));
+            // White-hot at the root, cooling to orange and red at the tips.
+            double heat = Clamp(inside * (1 - 0.7 * rise) * (0.8 + 0.5 * Turbulence(u, v, 5, 0xCAA)), 0.0, 1.0);
             Rgba c = heat < 0.5 ? Mix(edge, body, heat * 2) : Mix(body, core, (heat - 0.5) * 2);
             double r = std::sqrt(u * u + (v + 0.2) * (v + 0.2));
             double glow = 0.3 * std::exp(-(r / 0.45) * (r / 0.45));
@@ -147,19 +166,25 @@ Image Cloud(int size)
                 // Upper-left of each puff catches the light.
                 light += cover * (0.55 + 0.45 * (dv * 0.7 - du * 0.7));
             }
-            double grain = Fractal(u * 4 + 9.1, v * 4 + 4.3, 4, 0xC10);
+            double grain = Turbulence(u, v, 4, 0xC10);
             double r = std::sqrt(u * u + v * v);
             double shade = density > 0 ? light / density : 0;
-            double heat = Clamp((1.15 - 1.3 * r) * (0.55 + 0.6 * shade) + 0.3 * (grain - 0.5), 0.0, 1.0);
+            double heat = Clamp((1.15 - 1.3 * r) * (0.55 + 0.6 * shade) + 0.6 * (grain - 0.5), 0.0, 1.0);
+            // Burnt-out, smoky rims around a white-hot heart.
             Rgba c = heat < 0.5 ? Mix(edge, body, heat * 2) : Mix(body, core, (heat - 0.5) * 2);
-            c.a = Smoothstep(0.05, 0.6, density * (0.7 + 0.6 * grain)) * RimFade(r, 0.7);
+            c = Mix(Rgba{0.22, 0.16, 0.12, 0}, c, Smoothstep(0.05, 0.35, heat));
+            // The edge is eaten away by the turbulence, so it ends in rags.
+            double body = density * 0.8 + (grain - 0.5) * 1.4 - 0.3 * r;
+            c = Mix(Rgba{0.3, 0.2, 0.14, 0}, c, Smoothstep(0.0, 0.7, body));
+            c.a = Smoothstep(0.0, 0.75, body) * RimFade(r, 0.7);
             img.At(x, y) = c;
         }
     }
     return img;
 }
 
-// A dark soft puff: smoke, dust and the ship's ground shadow.
+// A soft grey-brown puff of billows: smoke, dust and the ship's ground
+// shadow. The billows catch a little light on their upper side.
 Image Smoke(int size)
 {
     Image img(size, size);
@@ -168,10 +193,12 @@ Image Smoke(int size)
             double u, v;
             Coord(img, x, y, u, v);
             double r = std::sqrt(u * u + v * v);
-            double grain = Fractal(u * 2.5 + 3.3, v * 2.5 + 7.7, 4, 0x5A0);
-            double body = std::pow(1 - Smoothstep(0.0, 0.92, r), 1.4);
-            double grey = 0.06 + 0.1 * grain;
-            img.At(x, y) = {grey, grey * 0.95, grey * 0.9, Clamp(0.9 * body * (0.7 + 0.5 * grain), 0.0, 1.0)};
+            double billows = Turbulence(u, v, 3, 0x5A0);
+            double lit = Turbulence(u + 0.04, v - 0.06, 3, 0x5A0) - billows;
+            double body = std::pow(1 - Smoothstep(0.0, 0.92, r), 1.2);
+            double tone = Clamp(0.24 + 0.18 * billows + 0.8 * lit, 0.1, 0.45);
+            double alpha = 0.9 * body * Smoothstep(0.05, 0.55, billows * (0.7 + 0.8 * body));
+            img.At(x, y) = {tone, tone * 0.88, tone * 0.76, Clamp(alpha, 0.0, 1.0)};
         }
     }
     return img;
@@ -256,8 +283,8 @@ void Save(const std::string& root, const char* name, const Image& img)
 
 void WriteEffects(const std::string& root)
 {
-    Save(root, "effects/dotblue.tga", Glow(64, {0.5, 0.68, 1.0, 0}, {1, 1, 1, 0}));
-    Save(root, "effects/dotorang.tga", Glow(64, {1.0, 0.55, 0.15, 0}, {1.0, 0.95, 0.8, 0}));
+    Save(root, "effects/dotblue.tga", Glow(64, {0.5, 0.68, 1.0, 0}, {1, 1, 1, 0}, 0, 0));
+    Save(root, "effects/dotorang.tga", Glow(64, {1.0, 0.55, 0.15, 0}, {1.0, 0.95, 0.8, 0}, 0.8, 0xD07));
     Save(root, "effects/candle.tga", Candle(128));
     Save(root, "effects/flare4.tga", Flare(128, 4));
     Save(root, "effects/flare8.tga", Flare(64, 8));

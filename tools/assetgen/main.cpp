@@ -6,6 +6,7 @@
 
 #include "effects.h"
 #include "models.h"
+#include "sky.h"
 #include "sounds.h"
 #include "terrain.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     gen::WriteTerrain(root);
     gen::WriteModels(root);
     gen::WriteEffects(root);
+    gen::WriteSky(root);
     gen::WriteSounds(root);
     return 0;
 }

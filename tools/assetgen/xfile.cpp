@@ -139,6 +139,10 @@ void Colour(std::string& out, double r, double g, double b)
     out += ";";
 }
 
+// The format holds no ambient colour, so a face no light reaches would be
+// black; a glow of its own colour keeps a shadowed side readable.
+constexpr double EMISSIVE_FLOOR = 0.15;
+
 void WriteMaterial(std::string& out, const Material& m)
 {
     out += "    Material " + m.name + " {\n      ";
@@ -149,7 +153,8 @@ void WriteMaterial(std::string& out, const Material& m)
     out += ";\n      ";
     Colour(out, m.specular.x, m.specular.y, m.specular.z);
     out += ";\n      ";
-    Colour(out, m.emissive.x, m.emissive.y, m.emissive.z);
+    Colour(out, std::max(m.emissive.x, EMISSIVE_FLOOR * m.diffuse.r),
+           std::max(m.emissive.y, EMISSIVE_FLOOR * m.diffuse.g), std::max(m.emissive.z, EMISSIVE_FLOOR * m.diffuse.b));
     out += ";\n";
     if (!m.texture.empty()) {
         out += "      TextureFilename {\n        \"" + m.texture + "\";\n      }\n";

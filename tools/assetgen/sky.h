@@ -1,0 +1,10 @@
+// The backdrop tga/sky.tga.
+#pragma once
+
+#include <string>
+
+namespace gen {
+
+void WriteSky(const std::string& root);
+
+} // namespace gen
