@@ -231,7 +231,7 @@ TEST(AssetFiles, SoundsAreShortUnclippedPcmUnderSixMegabytes)
         ASSERT_TRUE(LoadSound(file, s)) << SDL_GetError();
         EXPECT_TRUE(s.pcm16);
         EXPECT_TRUE(s.channels == 1 || s.channels == 2);
-        EXPECT_TRUE(s.rate == 22050 || s.rate == 44100);
+        EXPECT_EQ(s.rate, 44100) << "not the mixer's rate, so resampled as it plays";
         EXPECT_GT(s.Seconds(), 0.03);
         EXPECT_LE(s.Seconds(), 4.0);
         int peak = 0;
