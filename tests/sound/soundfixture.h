@@ -133,6 +133,29 @@ protected:
         return frames;
     }
 
+    // Closes the device and returns every frame from the first to the last
+    // that was not silent, silent ones between them included.
+    std::vector<HEARDFRAME> HeardStream()
+    {
+        DestroySoundManager();
+        std::vector<HEARDFRAME> frames;
+        std::FILE* file = std::fopen((folder / "heard.raw").c_str(), "rb");
+        if (!file)
+            return frames;
+        HEARDFRAME frame;
+        size_t lastSounding = 0;
+        while (std::fread(&frame, sizeof frame, 1, file) == 1) {
+            bool sounding = frame.left != 0 || frame.right != 0;
+            if (sounding || !frames.empty())
+                frames.push_back(frame);
+            if (sounding)
+                lastSounding = frames.size();
+        }
+        std::fclose(file);
+        frames.resize(lastSounding);
+        return frames;
+    }
+
     std::filesystem::path folder;
     std::filesystem::path previous;
 };
