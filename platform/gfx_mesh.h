@@ -21,7 +21,8 @@
 
 // The Assimp post-processing steps the reader asks for: with them Assimp
 // hands back positions, face order and texture coordinates as the file wrote
-// them, one aiMesh per material.
+// them, one aiMesh per material, and a vertex for every face corner, which
+// the reader joins again.
 extern const unsigned MESH_READ_STEPS;
 
 // The faces of one material: a run of the index array.
