@@ -148,7 +148,11 @@ bool AppendMesh(const PLACEDMESH& placed, std::vector<VERTEX_NORMAL_UV>& vertice
 }  // namespace
 
 GFXMESH::GFXMESH(std::vector<VERTEX_NORMAL_UV> vertices, std::vector<uint16_t> indices, std::vector<MESHSUBSET> subsets)
-    : vertices(std::move(vertices)), indices(std::move(indices)), subsets(std::move(subsets))
+    : vertexCount(uint32_t(vertices.size())),
+      indexCount(uint32_t(indices.size())),
+      vertices(std::move(vertices)),
+      indices(std::move(indices)),
+      subsets(std::move(subsets))
 {
 }
 
@@ -165,8 +169,8 @@ void GFXMESH::DrawSubset(GFXDEVICE& device, uint32_t subset)
 
 bool GFXMESH::MakeDeviceBuffers(GFXDEVICE& device)
 {
-    vertexBuffer = device.CreateVertexBuffer(Format(), VertexCount());
-    indexBuffer = device.CreateIndexBuffer(uint32_t(indices.size()));
+    vertexBuffer = device.CreateVertexBuffer(Format(), vertexCount);
+    indexBuffer = device.CreateIndexBuffer(indexCount);
     if (!vertexBuffer || !indexBuffer) {
         vertexBuffer.reset();
         indexBuffer.reset();
@@ -176,6 +180,8 @@ bool GFXMESH::MakeDeviceBuffers(GFXDEVICE& device)
     vertexBuffer->Unlock();
     std::copy(indices.begin(), indices.end(), indexBuffer->Lock());
     indexBuffer->Unlock();
+    vertices = {};
+    indices = {};
     return true;
 }
 
