@@ -107,6 +107,15 @@ protected:
 
     static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+    // Waits, for up to five seconds, until the device has played the voice
+    // out: on a busy machine its thread can be late by far more than the
+    // sound lasts.
+    static void WaitUntilPlayedOut(AUDIOVOICE voice)
+    {
+        for (int i = 0; i < 1000 && IsVoicePlaying(voice); ++i)
+            Wait(0.005);
+    }
+
     // Runs steps at their real pace, as the game does, while the device plays.
     static void PlayFor(double seconds)
     {
