@@ -77,14 +77,15 @@ uint32_t ReadLE(const uint8_t* p, int bytes)
     return v;
 }
 
-// Where a wave's 16-bit samples are, when the file is plain PCM at the
-// device's rate in one or two channels; false for anything else.
+// Where a wave's samples lie in its file.
 struct WAVEDATA {
     int channels = 0;
     long offset = 0;
-    uint32_t bytes = 0;
+    uint32_t bytes = 0;  // as the header gives it
 };
 
+// Finds the samples of a plain 16-bit PCM wave at the device's rate in one
+// or two channels; false for any other kind of file.
 bool FindWaveData(std::FILE* file, WAVEDATA& wave)
 {
     uint8_t riff[12];
@@ -115,31 +116,41 @@ bool FindWaveData(std::FILE* file, WAVEDATA& wave)
     return false;
 }
 
-// Reads the samples of a wave at the device's rate, mono ones doubled into
-// both sides; false when the file is not one, or is cut short.
+// The whole frames of the data, no more than the file really holds, whatever
+// a damaged header claims.
+bool ReadDataBytes(std::FILE* file, const WAVEDATA& wave, std::vector<uint8_t>& bytes)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    long end = std::ftell(file);
+    if (end < wave.offset || std::fseek(file, wave.offset, SEEK_SET) != 0)
+        return false;
+    size_t frameBytes = size_t(wave.channels) * 2;
+    size_t frames = std::min<size_t>(wave.bytes, size_t(end - wave.offset)) / frameBytes;
+    bytes.resize(frames * frameBytes);
+    return frames > 0 && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+// Reads a wave at the device's rate as stereo frames, a mono one doubled
+// into both sides; false when the file is not such a wave.
 bool ReadWaveFrames(const char* path, std::vector<int16_t>& frames)
 {
     std::FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
     WAVEDATA wave;
-    bool found = FindWaveData(file, wave);
-    // A damaged size is bounded by what the file really holds.
-    long end = 0;
-    found = found && std::fseek(file, 0, SEEK_END) == 0 && (end = std::ftell(file)) >= wave.offset &&
-            std::fseek(file, wave.offset, SEEK_SET) == 0;
-    size_t samples = found ? std::min<size_t>(wave.bytes, size_t(end - wave.offset)) / 2 : 0;
-    size_t count = samples / size_t(wave.channels ? wave.channels : 1);
-    std::vector<uint8_t> bytes(count * size_t(wave.channels) * 2);
-    found = found && count > 0 && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::vector<uint8_t> bytes;
+    bool read = FindWaveData(file, wave) && ReadDataBytes(file, wave, bytes);
     std::fclose(file);
-    if (!found)
+    if (!read)
         return false;
+    size_t frameBytes = size_t(wave.channels) * 2;
+    size_t count = bytes.size() / frameBytes;
     frames.resize(count * 2);
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* frame = &bytes[i * size_t(wave.channels) * 2];
+        const uint8_t* frame = &bytes[i * frameBytes];
         frames[2 * i] = int16_t(ReadLE(frame, 2));
-        frames[2 * i + 1] = int16_t(ReadLE(frame + (wave.channels == 2 ? 2 : 0), 2));
+        frames[2 * i + 1] = int16_t(ReadLE(frame + frameBytes - 2, 2));
     }
     return true;
 }
