@@ -6,9 +6,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
 
+// A clip in the device's own format. Waves already at its rate are read
+// straight into `frames` (the mixer's own loader converts through buffers
+// several times the clip's size and keeps the largest); other waves are
+// left to the mixer's loader, and `frames` stays empty.
 struct AUDIOCLIP {
     Mix_Chunk* chunk = nullptr;
+    std::vector<int16_t> frames;  // left and right, interleaved
 };
 
 namespace {
@@ -28,7 +37,10 @@ bool OwnsChannel(AUDIOVOICE voice)
            g_ChannelSerial[voice.channel] == voice.serial;
 }
 
-float LevelToGain(int level) { return level <= AUDIO_SILENT ? 0.0f : std::pow(10.0f, float(level) / 2000.0f); }
+float LevelToGain(int level)
+{
+    return level <= AUDIO_SILENT ? 0.0f : AUDIO_HEADROOM * std::pow(10.0f, float(level) / 2000.0f);
+}
 
 uint8_t PanByte(float gain)
 {
@@ -55,6 +67,92 @@ void ApplyLevel(int channel, int volume, int pan)
     int left = volume - std::max(pan, 0);
     int right = volume + std::min(pan, 0);
     ApplyGains(channel, LevelToGain(left), LevelToGain(right));
+}
+
+uint32_t ReadLE(const uint8_t* p, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+// Where a wave's samples lie in its file.
+struct WAVEDATA {
+    int channels = 0;
+    long offset = 0;
+    uint32_t bytes = 0;  // as the header gives it
+};
+
+// Finds the samples of a plain 16-bit PCM wave at the device's rate in one
+// or two channels; false for any other kind of file.
+bool FindWaveData(std::FILE* file, WAVEDATA& wave)
+{
+    uint8_t riff[12];
+    if (std::fread(riff, 1, sizeof riff, file) != sizeof riff || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return false;
+    bool formatFits = false;
+    uint8_t header[8];
+    while (std::fread(header, 1, sizeof header, file) == sizeof header) {
+        uint32_t size = ReadLE(header + 4, 4);
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            uint8_t format[16];
+            if (size < sizeof format || std::fread(format, 1, sizeof format, file) != sizeof format)
+                return false;
+            wave.channels = int(ReadLE(format + 2, 2));
+            formatFits = ReadLE(format, 2) == 1 && (wave.channels == 1 || wave.channels == 2) &&
+                         ReadLE(format + 4, 4) == uint32_t(AUDIO_FREQUENCY) && ReadLE(format + 14, 2) == 16;
+            size -= sizeof format;
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            wave.offset = std::ftell(file);
+            wave.bytes = size;
+            return formatFits;
+        }
+        // Chunks are padded to an even size.
+        if (std::fseek(file, long(size) + long(size & 1), SEEK_CUR) != 0)
+            return false;
+    }
+    return false;
+}
+
+// The whole frames of the data, no more than the file really holds, whatever
+// a damaged header claims.
+bool ReadDataBytes(std::FILE* file, const WAVEDATA& wave, std::vector<uint8_t>& bytes)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    long end = std::ftell(file);
+    if (end < wave.offset || std::fseek(file, wave.offset, SEEK_SET) != 0)
+        return false;
+    size_t frameBytes = size_t(wave.channels) * 2;
+    size_t frames = std::min<size_t>(wave.bytes, size_t(end - wave.offset)) / frameBytes;
+    bytes.resize(frames * frameBytes);
+    return frames > 0 && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+// Reads a wave at the device's rate as stereo frames, a mono one doubled
+// into both sides; false when the file is not such a wave.
+bool ReadWaveFrames(const char* path, std::vector<int16_t>& frames)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    WAVEDATA wave;
+    std::vector<uint8_t> bytes;
+    bool read = FindWaveData(file, wave) && ReadDataBytes(file, wave, bytes);
+    std::fclose(file);
+    if (!read)
+        return false;
+    size_t frameBytes = size_t(wave.channels) * 2;
+    size_t count = bytes.size() / frameBytes;
+    frames.resize(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* frame = &bytes[i * frameBytes];
+        frames[2 * i] = int16_t(ReadLE(frame, 2));
+        frames[2 * i + 1] = int16_t(ReadLE(frame + frameBytes - 2, 2));
+    }
+    return true;
 }
 
 }  // namespace
@@ -91,10 +189,17 @@ AUDIOCLIP* LoadAudioClip(const char* path)
 {
     if (!g_AudioOpen)
         return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(path);
-    if (!chunk)
+    auto clip = std::make_unique<AUDIOCLIP>();
+    if (ReadWaveFrames(path, clip->frames)) {
+        // The chunk refers to the frames and leaves them to the clip.
+        clip->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->frames.data()),
+                                        Uint32(clip->frames.size() * sizeof(int16_t)));
+    } else {
+        clip->chunk = Mix_LoadWAV(path);
+    }
+    if (!clip->chunk)
         return nullptr;
-    return new AUDIOCLIP{chunk};
+    return clip.release();
 }
 
 void FreeAudioClip(AUDIOCLIP* clip)

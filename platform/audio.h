@@ -13,6 +13,9 @@ constexpr int AUDIO_SILENT = -10000;
 // hundredths of a decibel, the near side keeps its level.
 constexpr int AUDIO_PAN_LEFT = -10000;
 constexpr int AUDIO_PAN_RIGHT = 10000;
+// The gain of a sound played at full level (about -12 dB): the mix keeps
+// that much room above one sound for many at once, so it never clips.
+constexpr float AUDIO_HEADROOM = 0.25f;
 
 struct AUDIOCLIP;
 
@@ -28,7 +31,9 @@ struct AUDIOVOICE {
 bool OpenAudio();
 void CloseAudio();
 
-// Null when the file cannot be read or there is no device.
+// Null when the file cannot be read or there is no device. A 16-bit wave at
+// AUDIO_FREQUENCY loads at its stereo size; any other kind the mixer reads
+// is converted by it, at a higher cost in memory.
 AUDIOCLIP* LoadAudioClip(const char* path);
 void FreeAudioClip(AUDIOCLIP* clip);
 

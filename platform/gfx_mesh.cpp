@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include <assimp/Importer.hpp>
 
-const unsigned MESH_READ_STEPS = aiProcess_ConvertToLeftHanded | aiProcess_Triangulate | aiProcess_JoinIdenticalVertices;
+const unsigned MESH_READ_STEPS = aiProcess_ConvertToLeftHanded | aiProcess_Triangulate;
 
 namespace {
 
@@ -95,20 +97,30 @@ VERTEX_NORMAL_UV ReadVertex(const aiMesh& mesh, unsigned i, const PLACEDMESH& pl
     return {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
 }
 
-// Appends one placed mesh's vertices and triangles; false with the reason
-// when they do not fit.
+// A vertex by its bytes, so that corners the file wrote alike share one.
+struct VERTEXBYTES {
+    size_t operator()(const VERTEX_NORMAL_UV& v) const
+    {
+        return std::hash<std::string_view>()({reinterpret_cast<const char*>(&v), sizeof v});
+    }
+    bool operator()(const VERTEX_NORMAL_UV& a, const VERTEX_NORMAL_UV& b) const
+    {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+};
+
+// Appends one placed mesh's triangles, and each of its distinct vertices
+// once, in the order their first corners come; false with the reason when
+// they do not fit. The reader gives every corner a vertex of its own;
+// joining them here, by exact bytes, is several times faster than the
+// library's tolerant joining step and gives the same mesh for our files.
 bool AppendMesh(const PLACEDMESH& placed, std::vector<VERTEX_NORMAL_UV>& vertices, std::vector<uint16_t>& indices,
                 char* error, size_t errorSize)
 {
     const aiMesh& mesh = *placed.mesh;
-    size_t base = vertices.size();
-    if (base + mesh.mNumVertices > MAX_VERTICES) {
-        std::snprintf(error, errorSize, "more than %zu vertices", MAX_VERTICES);
-        return false;
-    }
     aiMatrix3x3 normals = aiMatrix3x3(placed.transform).Inverse().Transpose();
-    for (unsigned i = 0; i < mesh.mNumVertices; ++i)
-        vertices.push_back(ReadVertex(mesh, i, placed, normals));
+    std::unordered_map<VERTEX_NORMAL_UV, uint16_t, VERTEXBYTES, VERTEXBYTES> joined;
+    joined.reserve(mesh.mNumVertices);
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         if (face.mNumIndices != 3)
@@ -118,7 +130,16 @@ bool AppendMesh(const PLACEDMESH& placed, std::vector<VERTEX_NORMAL_UV>& vertice
                 std::snprintf(error, errorSize, "face %u names a missing vertex", f);
                 return false;
             }
-            indices.push_back(uint16_t(base + face.mIndices[k]));
+            VERTEX_NORMAL_UV vertex = ReadVertex(mesh, face.mIndices[k], placed, normals);
+            auto [place, added] = joined.try_emplace(vertex, uint16_t(vertices.size()));
+            if (added) {
+                if (vertices.size() >= MAX_VERTICES) {
+                    std::snprintf(error, errorSize, "more than %zu vertices", MAX_VERTICES);
+                    return false;
+                }
+                vertices.push_back(vertex);
+            }
+            indices.push_back(place->second);
         }
     }
     return true;
@@ -127,7 +148,11 @@ bool AppendMesh(const PLACEDMESH& placed, std::vector<VERTEX_NORMAL_UV>& vertice
 }  // namespace
 
 GFXMESH::GFXMESH(std::vector<VERTEX_NORMAL_UV> vertices, std::vector<uint16_t> indices, std::vector<MESHSUBSET> subsets)
-    : vertices(std::move(vertices)), indices(std::move(indices)), subsets(std::move(subsets))
+    : vertexCount(uint32_t(vertices.size())),
+      indexCount(uint32_t(indices.size())),
+      vertices(std::move(vertices)),
+      indices(std::move(indices)),
+      subsets(std::move(subsets))
 {
 }
 
@@ -144,8 +169,8 @@ void GFXMESH::DrawSubset(GFXDEVICE& device, uint32_t subset)
 
 bool GFXMESH::MakeDeviceBuffers(GFXDEVICE& device)
 {
-    vertexBuffer = device.CreateVertexBuffer(Format(), VertexCount());
-    indexBuffer = device.CreateIndexBuffer(uint32_t(indices.size()));
+    vertexBuffer = device.CreateVertexBuffer(Format(), vertexCount);
+    indexBuffer = device.CreateIndexBuffer(indexCount);
     if (!vertexBuffer || !indexBuffer) {
         vertexBuffer.reset();
         indexBuffer.reset();
@@ -155,6 +180,8 @@ bool GFXMESH::MakeDeviceBuffers(GFXDEVICE& device)
     vertexBuffer->Unlock();
     std::copy(indices.begin(), indices.end(), indexBuffer->Lock());
     indexBuffer->Unlock();
+    vertices = {};
+    indices = {};
     return true;
 }
 

@@ -4,11 +4,13 @@
 // 16-bit indices, three a face, whatever the file split into pieces. Its
 // faces are sorted by material, each subset the contiguous run of one
 // material's faces in material order, and within a subset the faces keep the
-// order the file wrote them in. Like a managed resource it keeps its arrays
-// in memory, readable at any time (bounds, collision copies), and makes its
-// device buffers the first time it is drawn; a mesh can therefore be loaded
-// before any device exists. Its device buffers belong to the device that
-// first drew it, which must outlive the mesh.
+// order the file wrote them in. Like a managed resource its arrays are
+// readable at any time (bounds, collision copies): it keeps them until it is
+// first drawn, makes its device buffers then, and from there on reads them
+// from those buffers, which keep what was written, instead of holding a
+// second copy. A mesh can therefore be loaded before any device exists. Its
+// device buffers belong to the device that first drew it, which must outlive
+// the mesh.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +23,8 @@
 
 // The Assimp post-processing steps the reader asks for: with them Assimp
 // hands back positions, face order and texture coordinates as the file wrote
-// them, one aiMesh per material.
+// them, one aiMesh per material, and a vertex for every face corner, which
+// the reader joins again.
 extern const unsigned MESH_READ_STEPS;
 
 // The faces of one material: a run of the index array.
@@ -42,15 +45,15 @@ class GFXMESH {
 public:
     GFXMESH(std::vector<VERTEX_NORMAL_UV> vertices, std::vector<uint16_t> indices, std::vector<MESHSUBSET> subsets);
 
-    uint32_t FaceCount() const { return uint32_t(indices.size() / 3); }
-    uint32_t VertexCount() const { return uint32_t(vertices.size()); }
+    uint32_t FaceCount() const { return indexCount / 3; }
+    uint32_t VertexCount() const { return vertexCount; }
     uint32_t SubsetCount() const { return uint32_t(subsets.size()); }
     VERTEXFORMAT Format() const { return FORMAT_POSITION_NORMAL_UV; }
     uint32_t VertexSize() const { return VertexStride(Format()); }
     // The vertex array; the first three floats of each vertex are its
     // position.
-    const void* Vertices() const { return vertices.data(); }
-    const uint16_t* Indices() const { return indices.data(); }
+    const void* Vertices() const { return vertexBuffer ? vertexBuffer->Lock() : vertices.data(); }
+    const uint16_t* Indices() const { return indexBuffer ? indexBuffer->Lock() : indices.data(); }
     const MESHSUBSET& Subset(uint32_t subset) const { return subsets[subset]; }
 
     // Draws the faces of one subset with the device's current states; a
@@ -61,6 +64,9 @@ private:
     // False when the device cannot make them.
     bool MakeDeviceBuffers(GFXDEVICE& device);
 
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    // Emptied once the device buffers hold them.
     std::vector<VERTEX_NORMAL_UV> vertices;
     std::vector<uint16_t> indices;
     std::vector<MESHSUBSET> subsets;

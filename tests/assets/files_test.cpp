@@ -13,6 +13,7 @@
 
 #include "assets/asset_support.h"
 #include "game/world.h"
+#include "platform/gfx_mesh.h"
 
 namespace {
 
@@ -45,11 +46,9 @@ TEST(AssetFiles, MeshesLoadWithTexturedMaterialsWithinTheVertexLimit)
         const aiScene* scene = ReadMesh(importer, c.file);
         ASSERT_NE(scene, nullptr) << importer.GetErrorString();
         ASSERT_GT(scene->mNumMeshes, 0u);
-        unsigned vertices = 0;
         aiVector3D lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
         for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
             const aiMesh* mesh = scene->mMeshes[m];
-            vertices += mesh->mNumVertices;
             EXPECT_TRUE(mesh->HasNormals());
             EXPECT_TRUE(mesh->HasTextureCoords(0));
             for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
@@ -58,7 +57,13 @@ TEST(AssetFiles, MeshesLoadWithTexturedMaterialsWithinTheVertexLimit)
                 hi = aiVector3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
             }
         }
-        EXPECT_LE(vertices, 65535u) << "over the 16-bit index limit, counted over the per-material split";
+        // The game's reader joins the corners and refuses a mesh over the
+        // 16-bit index limit, counted over the per-material split.
+        std::vector<MESHMATERIAL> materials;
+        char error[256] = "";
+        std::unique_ptr<GFXMESH> read = LoadMeshFromX(GamePath(c.file).c_str(), materials, error, sizeof error);
+        ASSERT_NE(read, nullptr) << error;
+        EXPECT_LE(read->VertexCount(), 65535u);
 
         // Every named texture is found by file name in the mesh's own folder.
         int textured = 0;
@@ -340,7 +345,7 @@ TEST(AssetFiles, SoundsAreShortUnclippedPcmUnderSixMegabytes)
         ASSERT_TRUE(LoadSound(file, s)) << SDL_GetError();
         EXPECT_TRUE(s.pcm16);
         EXPECT_TRUE(s.channels == 1 || s.channels == 2);
-        EXPECT_TRUE(s.rate == 22050 || s.rate == 44100);
+        EXPECT_EQ(s.rate, 44100) << "not the mixer's rate, so resampled as it plays";
         EXPECT_GT(s.Seconds(), 0.03);
         EXPECT_LE(s.Seconds(), 4.0);
         int peak = 0;

@@ -367,6 +367,29 @@ TEST_F(Meshes, TheTerrainCollidesAsItsOwnTrianglesUntilItsGeometryGoes)
     EXPECT_EQ(terrain->collisionIndices, nullptr);
 }
 
+// Once drawn, a mesh reads its arrays from its device buffers and lets its
+// own copy go: a body made after the first frame still collides as the
+// mesh's own triangles.
+TEST_F(Meshes, AMeshDrawnOnceKeepsOneCopyOfItsArraysAndStillCollides)
+{
+    C3DMESH* box = new C3DMESH();
+    box->SetFile(Scratch("box.x", BOX_X).c_str());
+    const GFXMESH& mesh = *box->mesh;
+    const void* loaded = mesh.Vertices();
+    std::vector<uint8_t> vertices(static_cast<const uint8_t*>(loaded),
+                                  static_cast<const uint8_t*>(loaded) + mesh.VertexCount() * mesh.VertexSize());
+    std::vector<uint16_t> indices(mesh.Indices(), mesh.Indices() + mesh.FaceCount() * 3);
+    box->Draw();
+
+    EXPECT_NE(mesh.Vertices(), loaded) << "the loaded copy is kept beside the device buffer";
+    EXPECT_EQ(std::memcmp(mesh.Vertices(), vertices.data(), vertices.size()), 0);
+    EXPECT_TRUE(std::equal(indices.begin(), indices.end(), mesh.Indices()));
+    box->CreateBody(SHAPE_TRIMESH, 1, true, true);
+    ASSERT_NE(box->geom, nullptr);
+    for (uint32_t i = 0; i < mesh.FaceCount() * 3; ++i)
+        ASSERT_EQ(box->collisionIndices[i], int32_t(indices[i]));
+}
+
 // A mesh keeps its arrays like a managed resource: it loads before any
 // device exists and makes its device buffers when first drawn.
 TEST(MeshWithoutDevice, LoadsItsBoundsAndDrawsNothing)

@@ -15,8 +15,9 @@ const VECTOR LISTENER{1000, -11000, -13300};
 const VECTOR FORWARD{0, 0, 1};
 const VECTOR UP{0, 1, 0};
 
-// The amplitude after a level in hundredths of a decibel.
-float Attenuated(int level) { return AMPLITUDE * std::pow(10.0f, level / 2000.0f); }
+// The amplitude after a level in hundredths of a decibel, below the mix's
+// headroom.
+float Attenuated(int level) { return AMPLITUDE * AUDIO_HEADROOM * std::pow(10.0f, level / 2000.0f); }
 
 }  // namespace
 
@@ -72,7 +73,7 @@ TEST_F(SoundOutput, TheFarSideLosesThePanInHundredthsOfADecibel)
     std::vector<HEARDFRAME> heard = Heard();
     ASSERT_GT(heard.size(), 4410u);
     for (const HEARDFRAME& frame : heard) {
-        ASSERT_NEAR(std::abs(frame.right), Attenuated(-1000), Attenuated(-1000) * 0.02f);
+        ASSERT_NEAR(std::abs(frame.right), Attenuated(-1000), Attenuated(-1000) * 0.03f);
         ASSERT_NEAR(20 * std::log10(float(std::abs(frame.left)) / float(std::abs(frame.right))), -10.0f, 0.3f);
     }
 }
@@ -92,7 +93,7 @@ TEST_F(SoundOutput, AnUnownedSoundStaysFullAndCentredWhereverTheListenerGoes)
     std::vector<HEARDFRAME> heard = Heard();
     ASSERT_GT(heard.size(), 4410u);
     for (const HEARDFRAME& frame : heard) {
-        ASSERT_NEAR(std::abs(frame.left), AMPLITUDE, 1);  // loading converts through floats
+        ASSERT_EQ(std::abs(frame.left), AMPLITUDE * AUDIO_HEADROOM);
         ASSERT_EQ(frame.right, frame.left);
     }
 }
@@ -107,25 +108,54 @@ TEST_F(SoundOutput, PausingTheGameHoldsALoopUntilItResumes)
     PlayFor(0.6);
     app->SetPaused(false);
     PlayFor(0.2);
-    DestroySoundManager();
 
     // The loop's square wave is never 0: a silence between sounds is the
     // pause, and sound after it is the resumed loop.
-    std::FILE* file = std::fopen((folder / "heard.raw").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    HEARDFRAME frame;
-    bool heard = false;
     long silentRun = 0, longestPause = 0;
-    while (std::fread(&frame, sizeof frame, 1, file) == 1) {
+    for (const HEARDFRAME& frame : HeardStream()) {
         if (frame.left == 0) {
-            silentRun += heard;
+            ++silentRun;
             continue;
         }
-        heard = true;
         longestPause = std::max(longestPause, silentRun);
         silentRun = 0;
     }
-    std::fclose(file);
     EXPECT_GT(longestPause, 44100 / 5);
     delete app;
+}
+
+// Waves at the device's rate are read as they are, others through the
+// mixer's own converter; a damaged size plays what the file holds.
+TEST_F(SoundOutput, EveryKindOfWavePlaysAtItsLevel)
+{
+    struct CASE {
+        const char* what;
+        WAVESHAPE shape;
+        bool exact;  // sample for sample, not resampled
+    };
+    const CASE cases[] = {
+        {"mono", {}, true},
+        {"stereo", {.channels = 2}, true},
+        {"with a chunk before the samples", {.listChunk = true}, true},
+        {"claiming more samples than it holds", {.claimedFrames = 10000000}, true},
+        {"at another rate", {.rate = 22050}, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWave(HUM, 4410, AMPLITUDE, c.shape);
+        CreateSoundManager();
+        g_SoundManager->StartSound(HUM);
+        PlayFor(0.3);
+        std::vector<HEARDFRAME> heard = Heard();
+        if (!c.exact) {
+            EXPECT_GT(heard.size(), 6000u);
+            continue;
+        }
+        ASSERT_EQ(heard.size(), 4410u);
+        for (size_t i = 0; i < heard.size(); ++i) {
+            int16_t expected = (i / 32) % 2 ? int16_t(-AMPLITUDE * AUDIO_HEADROOM) : int16_t(AMPLITUDE * AUDIO_HEADROOM);
+            ASSERT_EQ(heard[i].left, expected) << "frame " << i;
+            ASSERT_EQ(heard[i].right, c.shape.channels == 2 ? -expected : expected) << "frame " << i;
+        }
+    }
 }

@@ -23,6 +23,14 @@ struct HEARDFRAME {
     int16_t right;
 };
 
+// The shape of a test wave file.
+struct WAVESHAPE {
+    int rate = 44100;
+    int channels = 1;
+    uint32_t claimedFrames = 0;  // the data size the header gives; 0 for the true one
+    bool listChunk = false;      // an odd-sized chunk before the samples
+};
+
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,13 +57,15 @@ protected:
         setenv("SDL_DISKAUDIOFILE", outputFile, 1);
     }
 
-    // A mono 44.1 kHz 16-bit wave holding a square wave of the amplitude: every
-    // sample is +A or -A, so any level the mixer applies shows exactly.
-    static void WriteWave(const char* name, int frames, int16_t amplitude = 8000)
+    // A 16-bit wave holding a square wave of the amplitude: every sample is
+    // +A or -A, so any level the mixer applies shows exactly. A second
+    // channel holds the same wave inverted.
+    static void WriteWave(const char* name, int frames, int16_t amplitude = 8000, WAVESHAPE shape = {})
     {
         std::FILE* file = std::fopen(name, "wb");
         ASSERT_NE(file, nullptr);
-        uint32_t dataBytes = uint32_t(frames) * 2;
+        uint32_t frameBytes = uint32_t(shape.channels) * 2;
+        uint32_t dataBytes = (shape.claimedFrames ? shape.claimedFrames : uint32_t(frames)) * frameBytes;
         auto put = [file](uint32_t value, int bytes) {
             for (int i = 0; i < bytes; ++i)
                 std::fputc(int(value >> (8 * i)) & 0xFF, file);
@@ -63,19 +73,29 @@ protected:
         auto put32 = [&put](uint32_t value) { put(value, 4); };
         auto put16 = [&put](uint32_t value) { put(value, 2); };
         std::fputs("RIFF", file);
-        put32(36 + dataBytes);
+        put32(36 + dataBytes + (shape.listChunk ? 12 : 0));
         std::fputs("WAVEfmt ", file);
         put32(16);
         put16(1);  // PCM
-        put16(1);  // mono
-        put32(44100);
-        put32(44100 * 2);
-        put16(2);
+        put16(uint32_t(shape.channels));
+        put32(uint32_t(shape.rate));
+        put32(uint32_t(shape.rate) * frameBytes);
+        put16(frameBytes);
         put16(16);
+        if (shape.listChunk) {
+            std::fputs("LIST", file);
+            put32(3);
+            std::fputs("abc", file);
+            std::fputc(0, file);  // the pad byte
+        }
         std::fputs("data", file);
         put32(dataBytes);
-        for (int i = 0; i < frames; ++i)
-            put16(uint16_t((i / 32) % 2 ? -amplitude : amplitude));
+        for (int i = 0; i < frames; ++i) {
+            int16_t sample = (i / 32) % 2 ? int16_t(-amplitude) : amplitude;
+            put16(uint16_t(sample));
+            if (shape.channels == 2)
+                put16(uint16_t(int16_t(-sample)));
+        }
         std::fclose(file);
     }
 
@@ -86,6 +106,15 @@ protected:
     }
 
     static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+    // Waits, for up to five seconds, until the device has played the voice
+    // out: on a busy machine its thread can be late by far more than the
+    // sound lasts.
+    static void WaitUntilPlayedOut(AUDIOVOICE voice)
+    {
+        for (int i = 0; i < 1000 && IsVoicePlaying(voice); ++i)
+            Wait(0.005);
+    }
 
     // Runs steps at their real pace, as the game does, while the device plays.
     static void PlayFor(double seconds)
@@ -110,6 +139,29 @@ protected:
                 frames.push_back(frame);
         }
         std::fclose(file);
+        return frames;
+    }
+
+    // Closes the device and returns every frame from the first to the last
+    // that was not silent, silent ones between them included.
+    std::vector<HEARDFRAME> HeardStream()
+    {
+        DestroySoundManager();
+        std::vector<HEARDFRAME> frames;
+        std::FILE* file = std::fopen((folder / "heard.raw").c_str(), "rb");
+        if (!file)
+            return frames;
+        HEARDFRAME frame;
+        size_t lastSounding = 0;
+        while (std::fread(&frame, sizeof frame, 1, file) == 1) {
+            bool sounding = frame.left != 0 || frame.right != 0;
+            if (sounding || !frames.empty())
+                frames.push_back(frame);
+            if (sounding)
+                lastSounding = frames.size();
+        }
+        std::fclose(file);
+        frames.resize(lastSounding);
         return frames;
     }
 

@@ -98,7 +98,7 @@ TEST_F(SoundManager, AFinishedOneShotIsRetiredByTheFirstSweepPastTheGrace)
     WriteWave(CLICK, 64);
     CreateSoundManager();
     SOUNDHANDLE click = g_SoundManager->StartSound(CLICK);
-    Wait(0.1);
+    WaitUntilPlayedOut(g_SoundManager->playingSounds.at(0).voice);
     EXPECT_TRUE(g_SoundManager->IsSoundPlaying(click));  // the step it started, though the device is done
     Steps(11);                                            // age 0.1837
     EXPECT_TRUE(g_SoundManager->IsSoundPlaying(click));
@@ -115,7 +115,7 @@ TEST_F(SoundManager, AStaleHandleNeverTouchesALaterSoundOnItsChannel)
     WriteWave(HUM, 2205);
     CreateSoundManager();
     SOUNDHANDLE click = g_SoundManager->StartSound(CLICK);
-    Wait(0.1);
+    WaitUntilPlayedOut(g_SoundManager->playingSounds.at(0).voice);
     SOUNDHANDLE hum = g_SoundManager->StartLoopedSound(HUM);
     ASSERT_EQ(g_SoundManager->playingSounds.size(), 2u);
     // The click's channel was free again, so the hum took it.

@@ -22,7 +22,7 @@ struct Blast {
     double boom;           // mix levels of the layers
     double rumble;
     double rumbleDecay;
-    double crackle;
+    double crackle;        // sparks a second
     double peak;
     uint64_t seed;
 };
@@ -42,12 +42,12 @@ Buffer Explosion(const Blast& p)
         double cutoff = p.cutoffEnd + (p.cutoffStart - p.cutoffEnd) * std::exp(-t / p.cutoffTime);
         bodyFilter.LowPass(cutoff, 0.8);
         body[i] = bodyFilter.Run(white) * Envelope(t, 0.004, p.decay);
-        brown = brown * 0.995 + white * 0.1;
+        brown = brown * Decay(0.009) + white * 0.1;
         rumble[i] = rumbleFilter.Run(brown) * Envelope(t, 0.03, p.rumbleDecay);
         double hz = p.boomHz * (0.55 + 0.9 * std::exp(-t / 0.07));
         phase += 2 * PI * hz / SAMPLE_RATE;
         boom[i] = std::sin(phase) * Envelope(t, 0.003, p.boomDecay);
-        double spark = rng.Unit() < p.crackle * std::exp(-t / (p.decay * 2.0)) ? rng.Signed() * 8 : 0;
+        double spark = rng.Unit() < PerSample(p.crackle) * std::exp(-t / (p.decay * 2.0)) ? rng.Signed() * 8 : 0;
         crackle[i] = crackleFilter.Run(spark);
     }
     Normalise(body, 1);
@@ -66,22 +66,22 @@ Buffer Explosion(const Blast& p)
 
 Blast Mini(uint64_t seed, double shade)
 {
-    return {0.75, 0.11, 7000, 900, 0.15, 110 * shade, 0.08, 0.5, 0.2, 0.15, 0.004, 0.7, seed};
+    return {0.75, 0.11, 7000, 900, 0.15, 110 * shade, 0.08, 0.5, 0.2, 0.15, 88, 0.7, seed};
 }
 
 Blast Medium(uint64_t seed, double shade)
 {
-    return {1.5, 0.3, 4200, 420, 0.3, 70 * shade, 0.18, 0.8, 0.6, 0.45, 0.006, 0.8, seed};
+    return {1.5, 0.3, 4200, 420, 0.3, 70 * shade, 0.18, 0.8, 0.6, 0.45, 132, 0.8, seed};
 }
 
 Blast Station(uint64_t seed, double shade)
 {
-    return {2.3, 0.42, 3600, 320, 0.4, 58 * shade, 0.25, 0.9, 0.8, 0.7, 0.01, 0.88, seed};
+    return {2.3, 0.42, 3600, 320, 0.4, 58 * shade, 0.25, 0.9, 0.8, 0.7, 220, 0.88, seed};
 }
 
 Blast Large(uint64_t seed, double shade)
 {
-    return {3.3, 0.75, 2800, 200, 0.6, 45 * shade, 0.4, 1.0, 1.1, 1.2, 0.008, 0.92, seed};
+    return {3.3, 0.75, 2800, 200, 0.6, 45 * shade, 0.4, 1.0, 1.1, 1.2, 176, 0.92, seed};
 }
 
 // A falling tone with a little grit: the energy shots.
@@ -134,10 +134,10 @@ Buffer Crunch(double seconds, double grainsPerSecond, double cutoff, uint64_t se
     double grain = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         double t = Seconds(static_cast<int>(i));
-        if (rng.Unit() < grainsPerSecond / SAMPLE_RATE) {
+        if (rng.Unit() < PerSample(grainsPerSecond)) {
             grain = 0.4 + rng.Unit();
         }
-        grain *= 0.9985;
+        grain *= Decay(0.03);
         double env = Envelope(t, 0.005, seconds * 0.35);
         out[i] = hp.Run(lp.Run(rng.Signed() * (0.25 + grain))) * env;
     }
@@ -267,7 +267,7 @@ Buffer ThrustLoop()
     Buffer out = Loop(n, [&](int i) {
         double t = Seconds(i % n);
         double white = noise[i % n];
-        brown = brown * 0.98 + white * 0.2;
+        brown = brown * Decay(0.0022) + white * 0.2;
         double am = 1 + 0.18 * std::sin(2 * PI * flutter * t) + 0.1 * std::sin(2 * PI * swell * t);
         return (lp.Run(white) + 1.5 * bp.Run(brown)) * am;
     });
@@ -300,10 +300,10 @@ Buffer StaticLoop()
     Buffer sparks(n, 0.0), gate(n);
     double g = 0;
     for (int i = 0; i < n; ++i) {
-        if (rng.Unit() < 0.004) {
+        if (rng.Unit() < PerSample(88)) {
             sparks[i] = rng.Signed() * 6;
         }
-        if (rng.Unit() < 0.0015) {
+        if (rng.Unit() < PerSample(33)) {
             g = rng.Unit();
         }
         gate[i] = g;
@@ -368,11 +368,11 @@ Buffer Respawn()
         double t = Seconds(static_cast<int>(i));
         double hz = 180 * std::pow(6.0, t / 1.3);
         phase += 2 * PI * hz / SAMPLE_RATE;
-        if (rng.Unit() < 12.0 / SAMPLE_RATE) {
+        if (rng.Unit() < PerSample(12)) {
             ping = 1;
             pingHz = 2000 + 3000 * rng.Unit();
         }
-        ping *= 0.9993;
+        ping *= Decay(0.065);
         double swell = std::min(1.0, t / 0.2) * std::min(1.0, (1.3 - t) / 0.4);
         double sweep = (std::sin(phase) + 0.3 * std::sin(3 * phase)) * swell;
         out[i] = sweep + 0.4 * ping * std::sin(2 * PI * pingHz * t);
@@ -461,11 +461,11 @@ Buffer Click()
 // Cluster burst: a crunchy pop followed by a scatter of small ones.
 Buffer ClusterBurst()
 {
-    Buffer out = Explosion({0.5, 0.08, 8000, 1200, 0.1, 140, 0.05, 0.5, 0.1, 0.1, 0.02, 0.8, 0xC1});
+    Buffer out = Explosion({0.5, 0.08, 8000, 1200, 0.1, 140, 0.05, 0.5, 0.1, 0.1, 441, 0.8, 0xC1});
     const double at[] = {0.09, 0.16, 0.21, 0.3, 0.37};
     for (int k = 0; k < 5; ++k) {
         double boomHz = 160.0 + 20.0 * k;
-        Buffer pop = Explosion({0.3, 0.05, 9000, 1500, 0.06, boomHz, 0.03, 0.4, 0.0, 0.1, 0.01, 0.5, 0xC2u + k});
+        Buffer pop = Explosion({0.3, 0.05, 9000, 1500, 0.06, boomHz, 0.03, 0.4, 0.0, 0.1, 220, 0.5, 0xC2u + k});
         MixInto(out, pop, Samples(at[k]), 0.5 - 0.06 * k);
     }
     Normalise(out, 0.82);
@@ -484,7 +484,7 @@ void WriteSounds(const std::string& root)
 {
     Save(root, "mislaunc.wav", Launch(1.0, 300, 3000, 1.0, 0x1A));
     Save(root, "mislerun.wav", BombWhistle());
-    Save(root, "sound57.wav", Explosion({3.9, 1.0, 2400, 150, 0.8, 38, 0.6, 1.0, 1.3, 1.6, 0.012, 0.94, 0x57}));
+    Save(root, "sound57.wav", Explosion({3.9, 1.0, 2400, 150, 0.8, 38, 0.6, 1.0, 1.3, 1.6, 265, 0.94, 0x57}));
     Save(root, "crushpnh.wav", ClusterBurst());
     const char* medium[] = {"explomedi1.wav", "explomedi2.wav", "explomedi3.wav"};
     for (int k = 0; k < 3; ++k) {

@@ -11,6 +11,10 @@ int Samples(double seconds) { return static_cast<int>(std::lround(seconds * SAMP
 
 double Seconds(int sample) { return static_cast<double>(sample) / SAMPLE_RATE; }
 
+double Decay(double seconds) { return std::exp(-1.0 / (seconds * SAMPLE_RATE)); }
+
+double PerSample(double perSecond) { return perSecond / SAMPLE_RATE; }
+
 void Biquad::Set(double nb0, double nb1, double nb2, double a0, double na1, double na2)
 {
     b0 = nb0 / a0;

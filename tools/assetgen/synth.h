@@ -8,7 +8,8 @@
 
 namespace gen {
 
-constexpr int SAMPLE_RATE = 22050;
+// The mixer's own rate: played as written, never resampled.
+constexpr int SAMPLE_RATE = 44100;
 
 using Buffer = std::vector<double>;
 
@@ -29,6 +30,11 @@ private:
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
+
+// The factor a value keeps each sample to fall to 1/e in `seconds`.
+double Decay(double seconds);
+// The chance a sample has of an event that comes `perSecond` times a second.
+double PerSample(double perSecond);
 
 // A rising and falling envelope: linear attack, exponential decay.
 double Envelope(double t, double attack, double decay);
