@@ -4,8 +4,12 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <assimp/Importer.hpp>
 
@@ -15,6 +19,85 @@ namespace {
 
 // 16-bit indices address at most this many vertices.
 constexpr size_t MAX_VERTICES = 65535;
+
+// The text form's templates that open with a count of per-vertex entries.
+// The mesh library allocates each count as it reads it, before the entries.
+bool IsVertexArray(const std::string& name)
+{
+    return name == "Mesh" || name == "MeshNormals" || name == "MeshTextureCoords" || name == "MeshVertexColors";
+}
+
+void SkipSpaceAndComments(const std::string& text, size_t& at)
+{
+    while (at < text.size()) {
+        if (std::isspace(static_cast<unsigned char>(text[at]))) {
+            ++at;
+        } else if (text[at] == '#' || text.compare(at, 2, "//") == 0) {
+            at = text.find('\n', at);
+            at = at == std::string::npos ? text.size() : at;
+        } else {
+            return;
+        }
+    }
+}
+
+std::string ReadWord(const std::string& text, size_t& at)
+{
+    size_t start = at;
+    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
+        ++at;
+    return text.substr(start, at - start);
+}
+
+// The count right after the template's opening brace (and its optional
+// name), or -1 when the header is not followed by one.
+double CountAfterHeader(const std::string& text, size_t& at)
+{
+    SkipSpaceAndComments(text, at);
+    if (at < text.size() && text[at] != '{')
+        ReadWord(text, at);
+    SkipSpaceAndComments(text, at);
+    if (at >= text.size() || text[at] != '{')
+        return -1;
+    ++at;
+    SkipSpaceAndComments(text, at);
+    char* end = nullptr;
+    double count = std::strtod(text.c_str() + at, &end);
+    return end == text.c_str() + at ? -1 : count;
+}
+
+// A damaged text file can claim any count; one that claims more vertices
+// than 16-bit indices reach is refused before the library allocates them.
+// Binary and compressed files are left to the library.
+bool CountsWithinLimit(const char* path, char* error, size_t errorSize)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.compare(0, 4, "xof ") != 0 || text.compare(8, 3, "txt") != 0)
+        return true;
+    double meshVertices = 0;
+    for (size_t at = 16; at < text.size();) {
+        if (!std::isalpha(static_cast<unsigned char>(text[at]))) {
+            if (text[at] == '#' || text.compare(at, 2, "//") == 0)
+                SkipSpaceAndComments(text, at);
+            else
+                ++at;
+            continue;
+        }
+        std::string word = ReadWord(text, at);
+        if (!IsVertexArray(word))
+            continue;
+        double count = CountAfterHeader(text, at);
+        if (word == "Mesh")
+            meshVertices += std::max(count, 0.0);
+        if (count > double(MAX_VERTICES) || meshVertices > double(MAX_VERTICES)) {
+            std::snprintf(error, errorSize, "%s claims %.0f vertices, more than %zu", word.c_str(),
+                          std::max(count, meshVertices), MAX_VERTICES);
+            return false;
+        }
+    }
+    return true;
+}
 
 // One aiMesh where a node of the file's frame hierarchy puts it.
 struct PLACEDMESH {
@@ -162,6 +245,8 @@ std::unique_ptr<GFXMESH> LoadMeshFromX(const char* path, std::vector<MESHMATERIA
                                        size_t errorSize)
 {
     materials.clear();
+    if (!CountsWithinLimit(path, error, errorSize))
+        return nullptr;
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, MESH_READ_STEPS);
     if (!scene || !scene->mRootNode) {
