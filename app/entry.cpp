@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "app/application.h"
+#include "app/gamefolder.h"
+#include "app/options.h"
 #include "app/timing.h"
 #include "game/game.h"
 #include "platform/window.h"
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr int SCAN_ESCAPE = 1;
+
+OPTIONS g_Options;
 
 void LogTimestamp(const char* what)
 {
@@ -31,7 +35,7 @@ void Dispatch(const MESSAGE& message)
 
 }  // namespace
 
-void CreateMainWindow() { g_hWnd = CreatePlatformWindow(WINDOW_TITLE); }
+void CreateMainWindow() { g_hWnd = CreatePlatformWindow(WINDOW_TITLE, g_Options.windowed); }
 
 void DestroyMainWindow()
 {
@@ -74,8 +78,11 @@ void MessageLoop()
     }
 }
 
-int RunProgram()
+int RunProgram(int argc, const char* const* argv)
 {
+    OPTIONSRESULT parsed = ParseOptions(argc, argv, g_Options);
+    if (parsed != OPTIONSRESULT::PLAY)
+        return parsed == OPTIONSRESULT::EXIT_OK ? 0 : 2;
     if (!AcquireSingleInstance("orbiant3d")) {
         ShowPlatformMessageBox(WINDOW_TITLE, "A game is already in progress");
         return 0;
@@ -86,6 +93,7 @@ int RunProgram()
         std::fprintf(stderr, "orbiant3d: cannot open a window: %s\n", PlatformError());
         return 1;
     }
+    EnterGameFolder();
     SuspendScreenSaver();
     std::remove("debuglog.txt");
     LogTimestamp("started");
