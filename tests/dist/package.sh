@@ -23,7 +23,7 @@ deb=$(ls "$work"/orbiant3d_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no .deb was built"
 echo "built $(basename "$deb")"
 
-report=$(lintian --no-tag-display-limit "$deb" 2>&1)
+report=$(lintian --tag-display-limit 0 "$deb" 2>&1)
 echo "$report"
 errors=$(echo "$report" | grep '^E:')
 [ -z "$errors" ] || fail "lintian: $errors"
