@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <assimp/Importer.hpp>
@@ -71,8 +70,13 @@ double CountAfterHeader(const std::string& text, size_t& at)
 // Binary and compressed files are left to the library.
 bool CountsWithinLimit(const char* path, char* error, size_t errorSize)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 16)
+        return true;
+    std::string text(size_t(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), size);
     if (text.compare(0, 4, "xof ") != 0 || text.compare(8, 3, "txt") != 0)
         return true;
     double meshVertices = 0;

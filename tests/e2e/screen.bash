@@ -159,6 +159,8 @@ most() {
 
 WORLD="100 430 800 270"
 NEW_HIGH_SCORE="312 346 400 22"
+# The name typed so far and its green cursor, centred below the prompt.
+NAME_LINE="312 398 400 24"
 
 # A new ship starts 750 above the ground, where the last one ended; the
 # first starts above the pod that stands at x = -5000 and lands on it
@@ -193,13 +195,16 @@ last_change="never looked at"
 bombing() { echo "$drops bombs dropped in all; the world's last change: $last_change"; }
 
 # wait_name_entry <looks> <ship>: watches for the high-score prompt after
-# the last ship, bombing a ship that stands still on the way.
+# the last ship, bombing a ship that stands still on the way. A white flash
+# behind the prompt's place is not the prompt: its green cursor must show too.
 wait_name_entry() {
   local look
   for look in $(seq 1 "$1"); do
     # shellcheck disable=SC2086
     grab entry.png $NEW_HIGH_SCORE
-    [ "$(count entry.png "$WHITE")" -gt 30 ] && return 0
+    # shellcheck disable=SC2086
+    grab cursor.png $NAME_LINE
+    [ "$(count entry.png "$WHITE")" -gt 30 ] && [ "$(count cursor.png "$GREEN_CORE")" -gt 3 ] && return 0
     [ "$look" -ge 20 ] && [ $((look % 5)) -eq 0 ] && bomb_resting_ship "$2"
     sleep 0.3
   done
