@@ -10,6 +10,7 @@ fail() { echo "FAIL: $*"; [ -f "${work:-/nonexistent}/build.log" ] && tail -n 40
 command -v dpkg-buildpackage >/dev/null || skip "dpkg-buildpackage is not installed (apt-get install dpkg-dev debhelper)"
 command -v lintian >/dev/null || skip "lintian is not installed"
 missing=$(cd "$source_dir" && dpkg-checkbuilddeps 2>&1) || skip "build dependencies missing: $missing"
+git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || skip "the sources are not a git checkout, so what to package is unknown"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
