@@ -107,7 +107,10 @@ std::string g_TableFolder;
 std::string TablePath(const char* name) { return g_TableFolder.empty() ? name : g_TableFolder + "/" + name; }
 
 // A table the player has made read-only stays as it is.
-bool TableWritable(const std::string& path) { return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0; }
+bool TableWritable(const std::string& path)
+{
+    return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0;
+}
 
 // The replacement keeps the permissions of the file it replaces.
 void KeepPermissions(int fd, const std::string& path)

@@ -26,40 +26,45 @@ bool IsVertexArray(const std::string& name)
     return name == "Mesh" || name == "MeshNormals" || name == "MeshTextureCoords" || name == "MeshVertexColors";
 }
 
-void SkipSpaceAndComments(const std::string& text, size_t& at)
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+void SkipSpace(const std::string& text, size_t& at)
 {
-    while (at < text.size()) {
-        if (std::isspace(static_cast<unsigned char>(text[at]))) {
-            ++at;
-        } else if (text[at] == '#' || text.compare(at, 2, "//") == 0) {
-            at = text.find('\n', at);
-            at = at == std::string::npos ? text.size() : at;
-        } else {
-            return;
-        }
-    }
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
 }
 
 std::string ReadWord(const std::string& text, size_t& at)
 {
     size_t start = at;
-    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
+    while (at < text.size() && IsWordCharacter(text[at]))
         ++at;
     return text.substr(start, at - start);
 }
 
+// Whether a comment (# or //) has started on the line before this place.
+bool InComment(const std::string& text, size_t at)
+{
+    size_t lineStart = text.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    for (size_t i = lineStart; i < at; ++i)
+        if (text[i] == '#' || (text[i] == '/' && text[i + 1] == '/'))
+            return true;
+    return false;
+}
+
 // The count right after the template's opening brace (and its optional
 // name), or -1 when the header is not followed by one.
-double CountAfterHeader(const std::string& text, size_t& at)
+double CountAfterHeader(const std::string& text, size_t at)
 {
-    SkipSpaceAndComments(text, at);
+    SkipSpace(text, at);
     if (at < text.size() && text[at] != '{')
         ReadWord(text, at);
-    SkipSpaceAndComments(text, at);
+    SkipSpace(text, at);
     if (at >= text.size() || text[at] != '{')
         return -1;
     ++at;
-    SkipSpaceAndComments(text, at);
+    SkipSpace(text, at);
     char* end = nullptr;
     double count = std::strtod(text.c_str() + at, &end);
     return end == text.c_str() + at ? -1 : count;
@@ -79,19 +84,17 @@ bool CountsWithinLimit(const char* path, char* error, size_t errorSize)
     in.read(text.data(), size);
     if (text.compare(0, 4, "xof ") != 0 || text.compare(8, 3, "txt") != 0)
         return true;
+    // Every template of interest is named Mesh...; the rest of the file is
+    // numbers, passed over by the search.
     double meshVertices = 0;
-    for (size_t at = 16; at < text.size();) {
-        if (!std::isalpha(static_cast<unsigned char>(text[at]))) {
-            if (text[at] == '#' || text.compare(at, 2, "//") == 0)
-                SkipSpaceAndComments(text, at);
-            else
-                ++at;
+    for (size_t at = text.find("Mesh", 16); at != std::string::npos; at = text.find("Mesh", at + 1)) {
+        if (IsWordCharacter(text[at - 1]) || InComment(text, at))
             continue;
-        }
-        std::string word = ReadWord(text, at);
+        size_t end = at;
+        std::string word = ReadWord(text, end);
         if (!IsVertexArray(word))
             continue;
-        double count = CountAfterHeader(text, at);
+        double count = CountAfterHeader(text, end);
         if (word == "Mesh")
             meshVertices += std::max(count, 0.0);
         if (count > double(MAX_VERTICES) || meshVertices > double(MAX_VERTICES)) {

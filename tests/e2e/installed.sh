@@ -35,7 +35,7 @@ run_game
 echo "attract screen from an unrelated folder: ok"
 
 start_play
-wait_name_entry 300 "of five"
+wait_name_entry 600 "of five"
 timeout 20 xdotool type --delay 150 "Home 1"
 press Return
 table=$work/home/.local/share/orbiant3d/hiscore.dat

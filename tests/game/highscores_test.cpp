@@ -369,7 +369,8 @@ template <typename F> void AsOrdinaryUser(const std::filesystem::path& folder, F
 TEST_F(HighScoreTest, ReadOnlyFolderWithAWritableTableStoresTheScoreInPlace)
 {
     WriteFile(HIGHSCORE_FILE, Bytes(600, 'x'));
-    std::filesystem::permissions(HIGHSCORE_FILE, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(HIGHSCORE_FILE,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     HIGHSCORETABLE table = FullTable();
     AsOrdinaryUser(folder, [&] { SaveHighScores(table); });
