@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "app/application.h"
+#include "app/gamefolder.h"
+#include "app/options.h"
 #include "app/timing.h"
 #include "game/game.h"
 #include "platform/window.h"
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr int SCAN_ESCAPE = 1;
+
+OPTIONS g_Options;
 
 void LogTimestamp(const char* what)
 {
@@ -41,7 +45,7 @@ void SleepUntilNextStep()
 
 }  // namespace
 
-void CreateMainWindow() { g_hWnd = CreatePlatformWindow(WINDOW_TITLE); }
+void CreateMainWindow() { g_hWnd = CreatePlatformWindow(WINDOW_TITLE, g_Options.windowed); }
 
 void DestroyMainWindow()
 {
@@ -86,8 +90,11 @@ void MessageLoop()
     }
 }
 
-int RunProgram()
+int RunProgram(int argc, const char* const* argv)
 {
+    OPTIONSRESULT parsed = ParseOptions(argc, argv, g_Options);
+    if (parsed != OPTIONSRESULT::PLAY)
+        return parsed == OPTIONSRESULT::EXIT_OK ? 0 : 2;
     // Without a display there is no game; say so and fail rather than exit
     // quietly as if the game had been played.
     if (!PlatformInit()) {
@@ -100,6 +107,7 @@ int RunProgram()
         PlatformShutdown();
         return 0;
     }
+    EnterGameFolder();
     SuspendScreenSaver();
     std::remove("debuglog.txt");
     LogTimestamp("started");

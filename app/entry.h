@@ -1,8 +1,8 @@
 // The program's start and stop sequence around the message loop.
 #pragma once
 
-// Runs the whole program; the process exit code.
-int RunProgram();
+// Runs the whole program with its command line; the process exit code.
+int RunProgram(int argc, const char* const* argv);
 
 void CreateMainWindow();
 void DestroyMainWindow();

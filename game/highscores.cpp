@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "game/nameentry.h"
 #include "game/state.h"
 #include "math/colour.h"
+#include "platform/files.h"
 #include "render/renderer.h"
 #include "render/text.h"
 
@@ -95,42 +97,53 @@ uint16_t LetterSum(const char* letters)
     return static_cast<uint16_t>(sum);
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
+// Where the table lives: the working directory, or a folder of the player's.
+std::string g_TableFolder;
+
+std::string TablePath(const char* name) { return g_TableFolder.empty() ? name : g_TableFolder + "/" + name; }
 
 // A table the player has made read-only stays as it is.
-bool TableWritable() { return access(HIGHSCORE_FILE, F_OK) != 0 || access(HIGHSCORE_FILE, W_OK) == 0; }
+bool TableWritable(const std::string& path)
+{
+    return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0;
+}
 
 // The replacement keeps the permissions of the file it replaces.
-void KeepPermissions(int fd)
+void KeepPermissions(int fd, const std::string& path)
 {
     struct stat old;
-    if (stat(HIGHSCORE_FILE, &old) == 0 && S_ISREG(old.st_mode))
+    if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         fchmod(fd, old.st_mode & 07777);
 }
 
+enum class TEMPFILE { WRITTEN, NOT_CREATED, FAILED };
+
 // Written whole and flushed to disk before it takes the table's name, so a
 // crash leaves either the old table or the new one.
-bool WriteTempFile(const HIGHSCORETABLE& table)
+TEMPFILE WriteTempFile(const HIGHSCORETABLE& table, const std::string& temp, const std::string& path)
 {
-    unlink(HIGHSCORE_TEMP_FILE);  // left over from an interrupted save
-    int fd = open(HIGHSCORE_TEMP_FILE, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    unlink(temp.c_str());  // left over from an interrupted save
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
-    KeepPermissions(fd);
-    bool ok = WriteAll(fd, reinterpret_cast<const uint8_t*>(&table), sizeof table) && fsync(fd) == 0;
-    return close(fd) == 0 && ok;
+        return errno == EACCES || errno == EPERM ? TEMPFILE::NOT_CREATED : TEMPFILE::FAILED;
+    KeepPermissions(fd, path);
+    bool ok = WriteWholeBuffer(fd, &table, sizeof table) && fsync(fd) == 0;
+    return close(fd) == 0 && ok ? TEMPFILE::WRITTEN : TEMPFILE::FAILED;
+}
+
+// A folder the player may not add files to can still hold a writable
+// table: it is overwritten where it stands, as long as it is a regular file.
+void WriteInPlace(const HIGHSCORETABLE& table, const std::string& path)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return;
+    struct stat info;
+    bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // A longer file is cut to the table, so what is read back is the table.
+    if (regular && WriteWholeBuffer(fd, &table, sizeof table) && ftruncate(fd, sizeof table) == 0)
+        fsync(fd);
+    close(fd);
 }
 
 void MoveEntryDown(HIGHSCORETABLE& table, int entry)
@@ -214,24 +227,30 @@ void DrawTable()
 
 }  // namespace
 
+void SetHighScoreFolder(const char* folder) { g_TableFolder = folder; }
+
 void LoadHighScores(HIGHSCORETABLE& table)
 {
-    FILE* file = std::fopen(HIGHSCORE_FILE, "rb");
-    if (!file)
-        return;
     // Read aside first, so that only the bytes the file holds are replaced.
     uint8_t bytes[sizeof table];
-    size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    std::memcpy(&table, bytes, got);
-    std::fclose(file);
+    long got = ReadRegularFile(TablePath(HIGHSCORE_FILE).c_str(), bytes, sizeof bytes);
+    if (got > 0)
+        std::memcpy(&table, bytes, static_cast<size_t>(got));
 }
 
 void SaveHighScores(const HIGHSCORETABLE& table)
 {
-    if (!TableWritable())
+    // The player's own folder is made on the first save, private to them.
+    if (!g_TableFolder.empty() && !MakeFolderChain(g_TableFolder, 0700))
         return;
-    if (!WriteTempFile(table) || std::rename(HIGHSCORE_TEMP_FILE, HIGHSCORE_FILE) != 0)
-        unlink(HIGHSCORE_TEMP_FILE);
+    std::string path = TablePath(HIGHSCORE_FILE), temp = TablePath(HIGHSCORE_TEMP_FILE);
+    if (!TableWritable(path))
+        return;
+    TEMPFILE written = WriteTempFile(table, temp, path);
+    if (written == TEMPFILE::NOT_CREATED)
+        WriteInPlace(table, path);
+    else if (written == TEMPFILE::FAILED || std::rename(temp.c_str(), path.c_str()) != 0)
+        unlink(temp.c_str());
 }
 
 void InsertHighScore(int32_t score, const char* name)

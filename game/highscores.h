@@ -1,5 +1,6 @@
-// The ten best scores, kept in "hiscore.dat" in the working directory. The
-// table in memory is the file's byte image.
+// The ten best scores, kept in "hiscore.dat" in the working directory or in
+// the folder SetHighScoreFolder names. The table in memory is the file's
+// byte image.
 #pragma once
 
 #include <bit>
@@ -39,11 +40,16 @@ extern HIGHSCORETABLE g_HighScores;
 constexpr int HELP_LINE_COUNT = 45;
 extern const char* const HELP_LINES[HELP_LINE_COUNT];
 
-// A missing file leaves the table as it was; a short one fills only the
-// bytes it holds.
+// The table's folder, made with its parents on the first save; empty for
+// the working directory.
+void SetHighScoreFolder(const char* folder);
+// Reads only a regular file: a missing file, a folder or a FIFO leaves the
+// table as it was; a short one fills only the bytes it holds.
 void LoadHighScores(HIGHSCORETABLE& table);
 // Replaces the file as a whole, so an interrupted save leaves the old table;
-// a file or folder that cannot be written is left alone, silently.
+// where no temporary file can be made beside it, a writable table is
+// overwritten in place. A file or folder that cannot be written is left
+// alone, silently.
 void SaveHighScores(const HIGHSCORETABLE& table);
 // Reads the file again and puts the score in above every entry it equals or
 // beats, then saves; the best entry's name becomes the high-score holder.

@@ -157,7 +157,8 @@ struct GFXIMAGE {
     uint32_t Pixel(int32_t x, int32_t y) const;
 };
 
-// Decodes a .tga, .bmp, .jpg or .png file; false when it cannot be read.
+// Decodes a .tga, .bmp, .jpg or .png file; false when it cannot be read or a
+// .tga header claims more than 4096 pixels a side.
 bool LoadImageFile(const char* path, GFXIMAGE& image);
 // Writes the image as a PNG file; false on failure.
 bool SaveImagePng(const GFXIMAGE& image, const char* path);

@@ -2,11 +2,36 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <strings.h>
+
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/gfx.h"
 
 namespace {
+
+// Larger than any texture the game draws; the decoder allocates what the
+// header claims before it reads a pixel, so a damaged header is refused
+// first.
+constexpr int MAX_TEXTURE_SIDE = 4096;
+
+bool IsTgaName(const char* path)
+{
+    size_t length = std::strlen(path);
+    return length >= 4 && strcasecmp(path + length - 4, ".tga") == 0;
+}
+
+// TGA has no signature to tell it by, only its name: its 18-byte header
+// holds the width and height as little-endian 16-bit values at 12 and 14.
+bool TgaSizeAcceptable(const char* path)
+{
+    uint8_t header[18];
+    if (ReadRegularFile(path, header, sizeof header) != long(sizeof header))
+        return false;
+    int width = header[12] | header[13] << 8, height = header[14] | header[15] << 8;
+    return width <= MAX_TEXTURE_SIDE && height <= MAX_TEXTURE_SIDE;
+}
 
 void CopyRows(SDL_Surface* surface, GFXIMAGE& image)
 {
@@ -23,6 +48,8 @@ void CopyRows(SDL_Surface* surface, GFXIMAGE& image)
 
 bool LoadImageFile(const char* path, GFXIMAGE& image)
 {
+    if (IsTgaName(path) && !TgaSizeAcceptable(path))
+        return false;
     SDL_Surface* loaded = IMG_Load(path);
     if (!loaded)
         return false;

@@ -4,8 +4,11 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -17,6 +20,93 @@ namespace {
 
 // 16-bit indices address at most this many vertices.
 constexpr size_t MAX_VERTICES = 65535;
+
+// The text form's templates that open with a count of per-vertex entries.
+// The mesh library allocates each count as it reads it, before the entries.
+bool IsVertexArray(const std::string& name)
+{
+    return name == "Mesh" || name == "MeshNormals" || name == "MeshTextureCoords" || name == "MeshVertexColors";
+}
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+void SkipSpace(const std::string& text, size_t& at)
+{
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+}
+
+std::string ReadWord(const std::string& text, size_t& at)
+{
+    size_t start = at;
+    while (at < text.size() && IsWordCharacter(text[at]))
+        ++at;
+    return text.substr(start, at - start);
+}
+
+// Whether a comment (# or //) has started on the line before this place.
+bool InComment(const std::string& text, size_t at)
+{
+    size_t lineStart = text.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    for (size_t i = lineStart; i < at; ++i)
+        if (text[i] == '#' || (text[i] == '/' && text[i + 1] == '/'))
+            return true;
+    return false;
+}
+
+// The count right after the template's opening brace (and its optional
+// name), or -1 when the header is not followed by one.
+double CountAfterHeader(const std::string& text, size_t at)
+{
+    SkipSpace(text, at);
+    if (at < text.size() && text[at] != '{')
+        ReadWord(text, at);
+    SkipSpace(text, at);
+    if (at >= text.size() || text[at] != '{')
+        return -1;
+    ++at;
+    SkipSpace(text, at);
+    char* end = nullptr;
+    double count = std::strtod(text.c_str() + at, &end);
+    return end == text.c_str() + at ? -1 : count;
+}
+
+// A damaged text file can claim any count; one that claims more vertices
+// than 16-bit indices reach is refused before the library allocates them.
+// Binary and compressed files are left to the library.
+bool CountsWithinLimit(const char* path, char* error, size_t errorSize)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 16)
+        return true;
+    std::string text(size_t(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), size);
+    if (text.compare(0, 4, "xof ") != 0 || text.compare(8, 3, "txt") != 0)
+        return true;
+    // Every template of interest is named Mesh...; the rest of the file is
+    // numbers, passed over by the search.
+    double meshVertices = 0;
+    for (size_t at = text.find("Mesh", 16); at != std::string::npos; at = text.find("Mesh", at + 1)) {
+        if (IsWordCharacter(text[at - 1]) || InComment(text, at))
+            continue;
+        size_t end = at;
+        std::string word = ReadWord(text, end);
+        if (!IsVertexArray(word))
+            continue;
+        double count = CountAfterHeader(text, end);
+        if (word == "Mesh")
+            meshVertices += std::max(count, 0.0);
+        if (count > double(MAX_VERTICES) || meshVertices > double(MAX_VERTICES)) {
+            std::snprintf(error, errorSize, "%s claims %.0f vertices, more than %zu", word.c_str(),
+                          std::max(count, meshVertices), MAX_VERTICES);
+            return false;
+        }
+    }
+    return true;
+}
 
 // One aiMesh where a node of the file's frame hierarchy puts it.
 struct PLACEDMESH {
@@ -189,6 +279,8 @@ std::unique_ptr<GFXMESH> LoadMeshFromX(const char* path, std::vector<MESHMATERIA
                                        size_t errorSize)
 {
     materials.clear();
+    if (!CountsWithinLimit(path, error, errorSize))
+        return nullptr;
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, MESH_READ_STEPS);
     if (!scene || !scene->mRootNode) {

@@ -243,18 +243,19 @@ void PlatformShutdown()
 
 const char* PlatformError() { return SDL_GetError(); }
 
-WINDOW* CreatePlatformWindow(const char* title)
+WINDOW* CreatePlatformWindow(const char* title, bool windowed)
 {
     PrepareGlWindow();
     // Made at the desktop's size, the window covers the screen even where no
     // window manager turns it full screen (a bare X server).
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
-        desktop.w = 1024;
-        desktop.h = 768;
+    SDL_DisplayMode size{};
+    if (windowed || SDL_GetDesktopDisplayMode(0, &size) != 0 || size.w <= 0 || size.h <= 0) {
+        size.w = 1024;
+        size.h = 768;
     }
-    SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop.w, desktop.h,
-                                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* sdl =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.w, size.h, flags);
     if (!sdl)
         return nullptr;
     SDL_StartTextInput();

@@ -48,8 +48,9 @@ void PlatformShutdown();
 // Last platform error, for the one-line reports on stderr.
 const char* PlatformError();
 
-// A desktop-fullscreen window with the title; null on failure.
-WINDOW* CreatePlatformWindow(const char* title);
+// A desktop-fullscreen window with the title, or a 1024 x 768 one when
+// windowed; null on failure.
+WINDOW* CreatePlatformWindow(const char* title, bool windowed = false);
 void DestroyPlatformWindow(WINDOW* window);
 
 // The message pump: Peek returns at once, Wait blocks for one message.

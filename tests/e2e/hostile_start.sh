@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game started where things are missing or broken: no audio
 # device, no asset folders, a "hiscore.dat" of random bytes, one that is a
-# folder. Each time it opens, shows its attract screen with the HUD, starts
+# folder, one that is a FIFO no one writes to. Each time it opens, shows its attract screen with the HUD, starts
 # a game on a click, and ends on Escape with exit code 0.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
@@ -48,3 +48,8 @@ cmp -s hiscore.dat random.dat || fail "hiscore.dat changed without a game ending
 rm hiscore.dat
 mkdir hiscore.dat
 check_run "hiscore.dat a folder" yes
+
+rmdir hiscore.dat
+mkfifo hiscore.dat
+check_run "hiscore.dat a FIFO" yes
+[ -p hiscore.dat ] || fail "the FIFO was replaced without a game ending"

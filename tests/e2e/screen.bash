@@ -154,3 +154,57 @@ most() {
   done
   echo "$best"
 }
+
+WORLD="100 430 800 270"
+NEW_HIGH_SCORE="312 346 400 22"
+# The name typed so far and its green cursor, centred below the prompt.
+NAME_LINE="312 398 400 24"
+
+# A new ship starts 750 above the ground, where the last one ended; the
+# first starts above the pod that stands at x = -5000 and lands on it
+# unharmed (it is only killed by a touch faster than 250), and a later one
+# may come down on a pod or a station too. Such a ship drops a bomb (the
+# middle button): it goes off on what the ship stands on, a few dozen units
+# from the ship, and a bomb's blast wrecks a ship within 133. Flying it off
+# is not as sure: it can come down on the next pod or station, or stay in
+# the air. A game has five bombs, one for each ship.
+# Bombs are few, so one is dropped only when the world stands still: the
+# camera follows the ship, and a falling ship moves the ground behind it.
+# A wreck or a ship still to come stands still too, but launches nothing.
+bomb_resting_ship() {
+  # shellcheck disable=SC2086
+  grab still1.png $WORLD
+  sleep 0.3
+  # shellcheck disable=SC2086
+  grab still2.png $WORLD
+  local changed
+  changed=$(differ still1.png still2.png)
+  last_change="$changed pixels in 0.3 s"
+  [ "$changed" -lt 20000 ] || return 0
+  echo "ship $1 stands still; dropping a bomb"
+  drops=$((drops + 1))
+  click 2
+}
+
+# A failure tells how many bombs were dropped and how still the world was
+# when last looked at.
+drops=0
+last_change="never looked at"
+bombing() { echo "$drops bombs dropped in all; the world's last change: $last_change"; }
+
+# wait_name_entry <looks> <ship>: watches for the high-score prompt after
+# the last ship, bombing a ship that stands still on the way. A white flash
+# behind the prompt's place is not the prompt: its green cursor must show too.
+wait_name_entry() {
+  local look
+  for look in $(seq 1 "$1"); do
+    # shellcheck disable=SC2086
+    grab entry.png $NEW_HIGH_SCORE
+    # shellcheck disable=SC2086
+    grab cursor.png $NAME_LINE
+    [ "$(count entry.png "$WHITE")" -gt 30 ] && [ "$(count cursor.png "$GREEN_CORE")" -gt 3 ] && return 0
+    [ "$look" -ge 20 ] && [ $((look % 5)) -eq 0 ] && bomb_resting_ship "$2"
+    sleep 0.3
+  done
+  fail "no name entry after the last ship ($(bombing))"
+}

@@ -17,9 +17,7 @@ RADAR_SHIP="472 45 80 60"
 SCORE_LINE="0 0 100 15"
 # The count of "SHIPS %ld", without the word.
 SHIPS_COUNT="28 15 24 15"
-WORLD="100 430 800 270"
 CENTRE="262 150 500 460"
-NEW_HIGH_SCORE="312 346 400 22"
 
 # shellcheck disable=SC2086
 red=$(most 4 "$RED" $PRESS_FIRE)
@@ -66,38 +64,6 @@ moved=$(differ running1.png running2.png)
 [ "$moved" -gt 500 ] || fail "the world does not move again after the second P ($moved pixels changed)"
 echo "pause: ok"
 
-# A new ship starts 750 above the ground, where the last one ended; the
-# first starts above the pod that stands at x = -5000 and lands on it
-# unharmed (it is only killed by a touch faster than 250), and a later one
-# may come down on a pod or a station too. Such a ship drops a bomb (the
-# middle button): it goes off on what the ship stands on, a few dozen units
-# from the ship, and a bomb's blast wrecks a ship within 133. Flying it off
-# is not as sure: it can come down on the next pod or station, or stay in
-# the air. A game has five bombs, one for each ship.
-# Bombs are few, so one is dropped only when the world stands still: the
-# camera follows the ship, and a falling ship moves the ground behind it.
-# A wreck or a ship still to come stands still too, but launches nothing.
-bomb_resting_ship() {
-  # shellcheck disable=SC2086
-  grab still1.png $WORLD
-  sleep 0.3
-  # shellcheck disable=SC2086
-  grab still2.png $WORLD
-  local changed
-  changed=$(differ still1.png still2.png)
-  last_change="$changed pixels in 0.3 s"
-  [ "$changed" -lt 20000 ] || return 0
-  echo "ship $1 stands still; dropping a bomb"
-  drops=$((drops + 1))
-  click 2
-}
-
-# A failure tells how many bombs were dropped and how still the world was
-# when last looked at.
-drops=0
-last_change="never looked at"
-bombing() { echo "$drops bombs dropped in all; the world's last change: $last_change"; }
-
 # Four spare ships: each wreck brings the next ship, and the ship count
 # changes with it.
 for ship in 1 2 3 4; do
@@ -129,18 +95,7 @@ for ship in 1 2 3 4; do
 done
 
 # The last ship goes down; with an empty table a score of 0 is a high score.
-entry=""
-for look in $(seq 1 100); do
-  # shellcheck disable=SC2086
-  grab entry.png $NEW_HIGH_SCORE
-  if [ "$(count entry.png "$WHITE")" -gt 30 ]; then
-    entry=yes
-    break
-  fi
-  [ "$look" -ge 20 ] && [ $((look % 5)) -eq 0 ] && bomb_resting_ship 5
-  sleep 0.3
-done
-[ -n "$entry" ] || fail "no name entry after the last ship ($(bombing))"
+wait_name_entry 100 5
 echo "game over, name entry: ok"
 
 timeout 20 xdotool type --delay 150 "Ace 7"

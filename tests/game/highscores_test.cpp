@@ -1,9 +1,15 @@
 // The high-score table and its file, the check record, name entry and the
 // attract screen.
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "game/gametest.h"
@@ -308,6 +314,88 @@ TEST_F(HighScoreTest, FolderNamedLikeTheTableIsLeftAlone)
     EXPECT_EQ(Names(g_HighScores)[1], "DIR");
     EXPECT_TRUE(std::filesystem::is_directory(HIGHSCORE_FILE));
     EXPECT_FALSE(std::filesystem::exists(HIGHSCORE_TEMP_FILE));
+}
+
+// Left under the table's name, a FIFO would block a plain open until some
+// writer came; a helper comes after two seconds, so a reader that waits is
+// caught by the time it took, not left hanging.
+TEST_F(HighScoreTest, FifoNamedLikeTheTableReadsAsNoTableAtOnce)
+{
+    ASSERT_EQ(mkfifo(HIGHSCORE_FILE, 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread rescuer([&] {
+        for (int i = 0; i < 200 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            int fd = open(HIGHSCORE_FILE, O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    auto start = std::chrono::steady_clock::now();
+    InitHighScores();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done = true;
+    rescuer.join();
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(TableBytes(g_HighScores), Bytes(492, 0));
+}
+
+// Root passes permission bits, so the save runs in a child that has become
+// an ordinary user.
+template <typename F> void AsOrdinaryUser(const std::filesystem::path& folder, F save)
+{
+    if (geteuid() != 0) {
+        save();
+        return;
+    }
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown((folder / HIGHSCORE_FILE).c_str(), nobody, nobody), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(3);
+        save();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+TEST_F(HighScoreTest, ReadOnlyFolderWithAWritableTableStoresTheScoreInPlace)
+{
+    WriteFile(HIGHSCORE_FILE, Bytes(600, 'x'));
+    std::filesystem::permissions(HIGHSCORE_FILE,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    HIGHSCORETABLE table = FullTable();
+    AsOrdinaryUser(folder, [&] { SaveHighScores(table); });
+    EXPECT_EQ(ReadFile(HIGHSCORE_FILE), TableBytes(table));
+    EXPECT_FALSE(std::filesystem::exists(HIGHSCORE_TEMP_FILE));
+}
+
+TEST_F(HighScoreTest, TableFolderIsMadePrivateOnTheFirstSaveAndReadBack)
+{
+    std::filesystem::path home = folder / "home" / ".local" / "share" / "orbiant3d";
+    SetHighScoreFolder(home.c_str());
+    InsertHighScore(700, "Far");
+    SetHighScoreFolder("");
+    Bytes file = ReadFile((home / HIGHSCORE_FILE).c_str());
+    ASSERT_EQ(file.size(), 492u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data())), "Far");
+    for (auto made : {folder / "home", home.parent_path(), home})
+        EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all) << made;
+    EXPECT_FALSE(std::filesystem::exists(HIGHSCORE_FILE));
+
+    SetHighScoreFolder(home.c_str());
+    InitHighScores();
+    SetHighScoreFolder("");
+    EXPECT_EQ(g_HiScore, 700);
+    EXPECT_STREQ(g_HiScoreName, "Far");
 }
 
 class NameEntry : public GameTest {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 #include "recording_fixture.h"
 
@@ -117,6 +118,55 @@ TEST_F(TextureFiles, TgaRowsComeOutTopFirstWhicheverWayTheyWereStored)
     ASSERT_TRUE(LoadImageFile(topFirst.c_str(), image));
     EXPECT_EQ(image.Pixel(0, 0), 0xFFFF0000u);
     EXPECT_EQ(image.Pixel(1, 1), 0xFF0000FFu);
+}
+
+// A header that claims a size is all the decoder needs to allocate it.
+void WriteTgaHeader(const std::string& path, int width, int height, size_t pixelBytes)
+{
+    unsigned char header[18] = {};
+    header[2] = 2;
+    header[12] = static_cast<unsigned char>(width & 0xFF);
+    header[13] = static_cast<unsigned char>(width >> 8);
+    header[14] = static_cast<unsigned char>(height & 0xFF);
+    header[15] = static_cast<unsigned char>(height >> 8);
+    header[16] = 32;
+    header[17] = 8 | 0x20;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    out << std::string(pixelBytes, '\x7f');
+}
+
+long PeakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(TextureFiles, TgaWiderOrTallerThan4096IsRefusedBeforeItsPixelsAreAllocated)
+{
+    struct Case {
+        int width, height;
+        size_t pixelBytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {65535, 65535, 0, false},
+        {4097, 1, 4097 * 4, false},
+        {1, 4097, 4097 * 4, false},
+        {4096, 1, 4096 * 4, true},
+    };
+    long before = PeakKilobytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::string path = Path("claim.tga");
+        WriteTgaHeader(path, c.width, c.height, c.pixelBytes);
+        GFXIMAGE image;
+        EXPECT_EQ(LoadImageFile(path.c_str(), image), c.loads);
+        EXPECT_EQ(renderer->LoadTexture(path.c_str()) != nullptr, c.loads);
+        renderer->ReleaseTextures();
+    }
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "peak memory grew";
 }
 
 TEST_F(RecordingRenderer, TextureStageZeroModulatesColourAndTakesAlphaFromTheTexture)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/resource.h>
 #include <filesystem>
 
 #include "drawn_fixture.h"
@@ -332,6 +333,45 @@ TEST_F(Meshes, AFileThatCannotBeLoadedLeavesNoMeshAndChangesNothing)
         EXPECT_EQ(mesh->collisionVertices, nullptr);
         delete mesh;
     }
+}
+
+// The mesh library allocates a count as soon as it reads it; a damaged file
+// that claims a hundred million entries must cost nothing.
+TEST_F(Meshes, CountsBeyondTheVertexLimitAreRefusedBeforeTheyAreAllocated)
+{
+    const std::string triangle = "  0;0;0;, 1;0;0;, 0;1;0;;\n  1;\n  3;0,1,2;;\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"vertices", "Mesh damaged {\n  100000000;\n" + triangle + "}\n"},
+        {"normals", "Mesh damaged {\n  3;\n" + triangle + "  MeshNormals {\n    100000000;\n  }\n}\n"},
+        {"texture coordinates",
+         "Mesh damaged {\n  3;\n" + triangle + "  MeshTextureCoords {\n    100000000;\n  }\n}\n"},
+        {"two meshes over the limit together",
+         "Mesh a {\n  40000;\n" + triangle + "}\nMesh b {\n  40000;\n" + triangle + "}\n"},
+    };
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    long before = usage.ru_maxrss;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MESHMATERIAL> materials;
+        char error[128] = "";
+        auto mesh = LoadMeshFromX(Scratch("damaged.x", "xof 0303txt 0032\n" + c.text).c_str(), materials, error,
+                                  sizeof error);
+        EXPECT_EQ(mesh, nullptr);
+        EXPECT_NE(std::strstr(error, "more than 65535"), nullptr) << error;
+    }
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - before, 64 * 1024) << "peak memory grew";
+
+    // Counts the word only where it opens a template, not in names or comments.
+    const std::string fine = "xof 0303txt 0032\n// Mesh 100000000 { 100000000;\nMesh Mesh {\n  3;\n" + triangle + "}\n";
+    std::vector<MESHMATERIAL> materials;
+    char error[128] = "";
+    EXPECT_NE(LoadMeshFromX(Scratch("fine.x", fine).c_str(), materials, error, sizeof error), nullptr) << error;
 }
 
 TEST_F(Meshes, TheTerrainCollidesAsItsOwnTrianglesUntilItsGeometryGoes)

@@ -1,4 +1,4 @@
-// RGBA images in floating point and their 32-bit TGA form.
+// RGBA images in floating point and their 32-bit TGA and PNG forms.
 #pragma once
 
 #include <string>
@@ -30,5 +30,7 @@ private:
 
 // Uncompressed 32-bit true-colour TGA, top row first, channels clamped to 0..1.
 std::string EncodeTga(const Image& image);
+// 8-bit RGBA PNG, top row first, channels clamped to 0..1.
+std::string EncodePng(const Image& image);
 
 } // namespace gen

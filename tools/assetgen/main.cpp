@@ -1,10 +1,12 @@
-// Writes the game's asset tree (meshes, textures, sounds) into the folder given.
-// The output depends on nothing but this program, so every run gives the same bytes.
+// Writes the game's asset tree (meshes, textures, sounds) into the folder given,
+// or with --icons the desktop icons. The output depends on nothing but this
+// program, so every run gives the same bytes.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "effects.h"
+#include "icons.h"
 #include "models.h"
 #include "sky.h"
 #include "sounds.h"
@@ -12,8 +14,12 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--icons") {
+        gen::WriteIcons(argv[2]);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: assetgen <game folder>\n");
+        std::fprintf(stderr, "usage: assetgen <game folder> | assetgen --icons <icon folder>\n");
         return 2;
     }
     const std::string root = argv[1];

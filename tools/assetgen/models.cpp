@@ -373,6 +373,8 @@ Mesh Pod()
 
 } // namespace
 
+Mesh ShipMesh() { return Ship(); }
+
 void WriteModels(const std::string& root)
 {
     WriteFile(root + "/x/bigship1_01.x", EncodeXFile(Ship(), "bigship1"));

@@ -3,7 +3,12 @@
 
 #include <string>
 
+#include "xfile.h"
+
 namespace gen {
+
+// The player's ship, as x/bigship1_01.x holds it (the icons show it too).
+Mesh ShipMesh();
 
 void WriteModels(const std::string& root);
 

@@ -1,0 +1,26 @@
+// The few file-system services the game needs beyond reading its assets:
+// reading a small file without being stalled by what stands in its place,
+// making a folder chain, and where the program itself lives.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Reads up to size bytes of a regular file; the count read, or -1 when
+// nothing regular can be read there (missing, a folder, a FIFO, a device).
+// The open never blocks, so a FIFO left under the name cannot hang the game.
+long ReadRegularFile(const char* path, void* buffer, size_t size);
+
+// Writes the whole buffer, retrying short and interrupted writes.
+bool WriteWholeBuffer(int fd, const void* data, size_t size);
+
+// Makes every missing folder of path with the given mode; true when the
+// whole chain exists as folders afterwards.
+bool MakeFolderChain(const std::string& path, unsigned mode);
+
+// The folder holding the running program, from /proc/self/exe; empty when
+// it cannot be read.
+std::string ProgramFolder();
+
+// True when path names a folder.
+bool IsFolder(const std::string& path);

@@ -1,0 +1,113 @@
+// The command line and where the player's data folder is.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/gamefolder.h"
+#include "app/options.h"
+
+namespace {
+
+struct Parsed {
+    OPTIONSRESULT result;
+    bool windowed;
+    std::string out, err;
+};
+
+Parsed Parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "orbiant3d");
+    OPTIONS options;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    OPTIONSRESULT result = ParseOptions(int(args.size()), args.data(), options);
+    std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+    return {result, options.windowed, out, err};
+}
+
+TEST(Options, EachOptionDoesItsOneThing)
+{
+    struct Case {
+        std::vector<const char*> args;
+        OPTIONSRESULT result;
+        bool windowed;
+        const char* onStdout;  // a piece of what is printed there, or ""
+        const char* onStderr;
+    };
+    const Case cases[] = {
+        {{}, OPTIONSRESULT::PLAY, false, "", ""},
+        {{"--fullscreen"}, OPTIONSRESULT::PLAY, false, "", ""},
+        {{"--windowed"}, OPTIONSRESULT::PLAY, true, "", ""},
+        {{"--windowed", "--fullscreen"}, OPTIONSRESULT::PLAY, false, "", ""},
+        {{"--fullscreen", "--windowed"}, OPTIONSRESULT::PLAY, true, "", ""},
+        {{"--help"}, OPTIONSRESULT::EXIT_OK, false, "Usage: orbiant3d", ""},
+        {{"--version"}, OPTIONSRESULT::EXIT_OK, false, "orbiant3d 1.", ""},
+        {{"--bogus"}, OPTIONSRESULT::EXIT_USAGE, false, "", "unknown option '--bogus'\nUsage: orbiant3d"},
+        {{"--windowed", "-w"}, OPTIONSRESULT::EXIT_USAGE, true, "", "unknown option '-w'"},
+        {{"play"}, OPTIONSRESULT::EXIT_USAGE, false, "", "Usage: orbiant3d"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const char* a : c.args)
+            line += std::string(a) + " ";
+        SCOPED_TRACE(line);
+        Parsed p = Parse(c.args);
+        EXPECT_EQ(p.result, c.result);
+        if (c.result == OPTIONSRESULT::PLAY) {
+            EXPECT_EQ(p.windowed, c.windowed);
+        }
+        EXPECT_EQ(p.out.empty(), *c.onStdout == 0) << p.out;
+        EXPECT_NE(p.out.find(c.onStdout), std::string::npos) << p.out;
+        EXPECT_EQ(p.err.empty(), *c.onStderr == 0) << p.err;
+        EXPECT_NE(p.err.find(c.onStderr), std::string::npos) << p.err;
+    }
+}
+
+// Sets or clears a variable for the life of the object.
+class ENVIRONMENT {
+public:
+    ENVIRONMENT(const char* name, std::optional<std::string> value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ENVIRONMENT()
+    {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+TEST(PlayerDataFolder, XdgDataHomeWhenAbsoluteElseTheHomeFoldersShare)
+{
+    struct Case {
+        std::optional<std::string> dataHome, home;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"/data/me", "/home/me", "/data/me/orbiant3d"},
+        {std::nullopt, "/home/me", "/home/me/.local/share/orbiant3d"},
+        {"", "/home/me", "/home/me/.local/share/orbiant3d"},
+        {"relative/data", "/home/me", "/home/me/.local/share/orbiant3d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataHome.value_or("(unset)"));
+        ENVIRONMENT data("XDG_DATA_HOME", c.dataHome), home("HOME", c.home);
+        EXPECT_EQ(PlayerDataFolder(), c.folder);
+    }
+}
+
+}  // namespace

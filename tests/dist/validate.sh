@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The desktop entry, the AppStream metainfo and the manual pass their
+# validators, and every icon is a PNG of its folder's size that shows the
+# ship on a transparent ground.
+set -u
+source_dir=$1
+icons=$2
+fail() { echo "FAIL: $*"; exit 1; }
+
+desktop-file-validate "$source_dir/dist/orbiant3d.desktop" || fail "desktop entry"
+grep -qx 'Categories=Game;ArcadeGame;' "$source_dir/dist/orbiant3d.desktop" || fail "categories"
+appstreamcli validate --no-net "$source_dir"/dist/*.metainfo.xml || fail "metainfo"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$source_dir/dist/orbiant3d.6" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "manual page: $warnings"
+echo "validators: ok"
+
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$icons/${size}x${size}/orbiant3d.png
+  [ -f "$icon" ] || fail "no $icon"
+  dimensions=$(identify -format '%w %h' "$icon") || fail "$icon is no image"
+  [ "$dimensions" = "$size $size" ] || fail "$icon is $dimensions"
+  # Opaque ship, transparent corners: the share of opaque pixels.
+  opaque=$(convert "$icon" -alpha extract -format '%[fx:mean]' info:)
+  awk -v o="$opaque" 'BEGIN { exit !(o > 0.1 && o < 0.7) }' || fail "$icon is $opaque opaque"
+  corner=$(convert "$icon" -alpha extract -crop 1x1+0+0 -format '%[fx:mean]' info:)
+  [ "$corner" = 0 ] || fail "$icon has an opaque corner"
+done
+echo "icons: ok"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The game installed into a prefix of its own, started from an unrelated
+# folder by a player with a fresh home folder: it finds its data, shows the
+# attract screen, and a game played to its end stores the score in the
+# player's data folder, not in the installed one nor where it was started.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
+game=$1
+build=$(dirname "$(dirname "$game")")
+
+work=$(mktemp -d)
+cleanup_installed() {
+  cleanup
+  rm -rf "$work"
+}
+trap cleanup_installed EXIT
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install"; }
+[ -x "$prefix/games/orbiant3d" ] || fail "no program in $prefix/games"
+[ -f "$prefix/share/games/orbiant3d/x/hood/hood.x" ] || fail "no data in $prefix/share/games/orbiant3d"
+echo "install: ok"
+
+mkdir "$work/home" "$work/elsewhere"
+folder=$work/elsewhere
+cd "$folder" || exit 1
+run_game() {
+  env -u XDG_DATA_HOME HOME="$work/home" "$prefix/games/orbiant3d" 2>game.err &
+  pid=$!
+  find_window
+  wait_drawn
+}
+run_game
+# shellcheck disable=SC2086
+[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "no attract screen"
+echo "attract screen from an unrelated folder: ok"
+
+start_play
+wait_name_entry 600 "of five"
+timeout 20 xdotool type --delay 150 "Home 1"
+press Return
+table=$work/home/.local/share/orbiant3d/hiscore.dat
+for _ in $(seq 1 50); do
+  [ -f "$table" ] && break
+  sleep 0.2
+done
+[ -f "$table" ] || fail "no $table"
+[ "$(stat -c %s "$table")" -eq 492 ] || fail "the table is $(stat -c %s "$table") bytes"
+[ "$(head -c 32 "$table" | tr '\0' '\n' | head -n 1)" = "Home 1" ] || fail "the table holds another name"
+[ "$(stat -c %a "$work/home/.local/share/orbiant3d")" = 700 ] || fail "the player's folder is not private"
+leftovers=$(find "$prefix" "$folder" -name 'hiscore.dat*')
+[ -z "$leftovers" ] || fail "a table written elsewhere: $leftovers"
+echo "score stored in the home folder: ok"
+stop_game
