@@ -98,6 +98,23 @@ cleanup() {
   # Whatever the script still reads the screen with.
   jobs -p | xargs -r kill 2>/dev/null
   [ -n "${folder:-}" ] && rm -rf "$folder"
+  [ -n "${own_server:-}" ] && kill "$own_server" 2>/dev/null
+  [ -n "${own_display_file:-}" ] && rm -f "$own_display_file"
+}
+
+# own_display: an X server of this script's own. The game pauses whenever
+# its window loses the focus, so a test program opening its window on a
+# shared display would freeze the game this script is watching.
+own_display() {
+  own_display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$own_display_file" 2>/dev/null &
+  own_server=$!
+  for _ in $(seq 1 100); do
+    [ -s "$own_display_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$own_display_file" ] || fail "no X server of its own"
+  export DISPLAY=":$(tr -d '\n' <"$own_display_file")"
 }
 
 # on_screen <x> <y> <w> <h>: that rectangle of the picture in screen
@@ -208,3 +225,5 @@ wait_name_entry() {
   done
   fail "no name entry after the last ship ($(bombing))"
 }
+
+own_display

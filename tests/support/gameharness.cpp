@@ -110,8 +110,13 @@ bool GAMEHARNESS::Pass(double seconds)
         return false;
     AdvanceTestClock(seconds);
     MESSAGE message;
-    while (PeekPlatformMessage(message))
+    while (PeekPlatformMessage(message)) {
+        // Other test programs open windows on the same display and take the
+        // focus; a game that paused for them would stand still under test.
+        if (message.id == MSG_ACTIVATEAPP)
+            continue;
         g_App->MsgProc(g_hWnd, message.id, message.wparam, message.lparam);
+    }
     if (KeyPressed(SCAN_ESCAPE))
         g_Running = false;
     if (!g_Running)
