@@ -9,11 +9,21 @@
 
 class GLDEVICE;
 
+// The part of a texture's image that is not fully transparent, in texture
+// coordinates, grown by a margin for filtering; the whole image when it has
+// no transparent border.
+struct TEXTUREFIT {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+TEXTUREFIT FitToOpaquePart(const GFXIMAGE& image);
+
 struct GLTEXTURE : TEXTURE {
     GLTEXTURE(GLDEVICE& device, GLuint name);
     ~GLTEXTURE() override;
     GLDEVICE& device;
     const GLuint name;
+    TEXTUREFIT fit;
 };
 
 class GLVERTEXBUFFER : public GFXVERTEXBUFFER {
@@ -107,6 +117,21 @@ struct PROGRAM3D {
     GLint fogEnable, fogEnd, fogRange, fogColour;
 };
 
+// The sprite program: unlit, one modulating texture, vertices already in
+// world space with their colour; one build without fog, one with.
+struct PROGRAMSPRITE {
+    GLuint program = 0;
+    GLint viewProjection, viewDepth, remapDepth;
+    GLint fogEnd, fogRange, fogColour;
+};
+
+// A camera-facing sprite's corner as the sprite program takes it.
+struct SPRITEVERTEX {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+};
+
 struct PROGRAM2D {
     GLuint program = 0;
     GLint targetSize;
@@ -115,10 +140,12 @@ struct PROGRAM2D {
 // Zero when a program does not compile or link.
 bool BuildProgram3D(PROGRAM3D& program);
 bool BuildProgram2D(PROGRAM2D& program);
+bool BuildProgramSprite(PROGRAMSPRITE& program, bool fog);
 
 class GLDEVICE : public GFXDEVICE {
 public:
-    GLDEVICE(SDL_Window* window, SDL_GLContext context, int32_t width, int32_t height, bool remapDepth);
+    GLDEVICE(SDL_Window* window, SDL_GLContext context, int32_t width, int32_t height, bool remapDepth,
+             bool batchSprites);
     ~GLDEVICE() override;
     bool Initialise();
 
@@ -146,6 +173,14 @@ public:
     void EndScene() override;
     void Present() override;
 
+    // Whether camera-facing sprites go in runs through the sprite program
+    // from now on (GLDEVICEOPTIONS::batchSprites).
+    void DrawSpritesInRuns(bool on)
+    {
+        FlushSprites();
+        batchSprites = on;
+    }
+
     // Released objects drop out of the device's bindings.
     void Forget(const void* object);
 
@@ -160,6 +195,7 @@ public:
 private:
     void ApplyRenderState(GFX_RENDERSTATE state);
     void ApplyAllRenderStates();
+    void Restore3DStates();
     void ApplySampler();
     bool Prepare3DDraw();
     void UploadWorld();
@@ -169,16 +205,33 @@ private:
     void UploadShading();
     void CaptureViewport();
     void UpdateViewport();
+    void ClearOutsideViewport();
+    bool CanBatchStrip(uint32_t startVertex, uint32_t triangleCount) const;
+    bool CanFitSprite() const;
+    void BatchSprite(uint32_t startVertex);
+    void FlushSprites();
+    void MakeSpriteBuffers();
 
     SDL_Window* window;
     SDL_GLContext context;
     const bool remapDepth;
+    bool batchSprites;
     PROGRAM3D program3D;
+    PROGRAMSPRITE spritePrograms[2];
     PROGRAM2D program2D;
     GLuint sampler = 0;
     GLuint array2D = 0;
     GLuint buffer2D = 0;
+    GLuint spriteArray = 0;
+    GLuint spriteBuffer = 0;
+    GLuint spriteIndices = 0;
     VIEWPORT viewport;
+    int32_t drawableWidth = 0, drawableHeight = 0;
+
+    // Sprites waiting to be drawn in one call, in the order they came, all
+    // with the same texture and states.
+    std::vector<SPRITEVERTEX> spriteBatch;
+    GLTEXTURE* spriteTexture = nullptr;
 
     uint32_t renderStates[RENDERSTATE_COUNT] = {};
     uint32_t stageStates[STAGESTATE_COUNT] = {};
@@ -203,5 +256,8 @@ private:
     };
     uint32_t dirty = DIRTY_ALL;
     bool program3DInUse = false;
+    // The 2D layer leaves its own states behind; the next 3D draw puts the
+    // scene's back, once however many 2D draws came between.
+    bool statesLeftBy2D = false;
     int twoDDepth = 0;
 };

@@ -3,6 +3,7 @@
 // one modulating texture stage, linear fog); the 2D one draws sprites and
 // text in back-buffer pixels.
 #include <cstdio>
+#include <string>
 
 #include "platform/gfx_gl_device.h"
 
@@ -133,6 +134,61 @@ void main()
 }
 )";
 
+// Sprites come in world space with their lit colour worked out by the
+// device, the same value the 3D program gives a vertex without a normal.
+const char* const VERTEX_SPRITE = R"(
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec2 inUv;
+layout(location = 2) in vec4 inColour;
+
+uniform mat4 viewProjection;
+uniform vec4 viewDepth;
+uniform bool remapDepth;
+
+out vec2 uv;
+out vec4 colour;
+#ifdef FOG
+out float eyeDepth;
+#endif
+
+void main()
+{
+    gl_Position = viewProjection * vec4(inPosition, 1.0);
+    if (remapDepth)
+        gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
+#ifdef FOG
+    eyeDepth = dot(vec4(inPosition, 1.0), viewDepth);
+#endif
+    uv = inUv;
+    colour = inColour;
+}
+)";
+
+const char* const FRAGMENT_SPRITE = R"(
+in vec2 uv;
+in vec4 colour;
+#ifdef FOG
+in float eyeDepth;
+uniform float fogEnd;
+uniform float fogRange;
+uniform vec3 fogColour;
+#endif
+
+uniform sampler2D stageTexture;
+
+out vec4 fragment;
+
+void main()
+{
+    vec4 result = texture(stageTexture, uv) * colour;
+#ifdef FOG
+    float visible = clamp((fogEnd - eyeDepth) / fogRange, 0.0, 1.0);
+    result.rgb = mix(fogColour, result.rgb, visible);
+#endif
+    fragment = result;
+}
+)";
+
 const char* const VERTEX_2D = R"(#version 330 core
 layout(location = 0) in vec2 inPosition;
 layout(location = 1) in vec2 inUv;
@@ -181,10 +237,14 @@ GLuint CompileShader(GLenum kind, const char* source)
     return 0;
 }
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
+GLuint CompileShader(GLenum kind, const char* header, const char* source)
 {
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    std::string text = std::string(header) + source;
+    return CompileShader(kind, text.c_str());
+}
+
+GLuint LinkShaders(GLuint vertex, GLuint fragment)
+{
     GLuint program = 0;
     if (vertex && fragment) {
         program = glCreateProgram();
@@ -204,6 +264,11 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     return program;
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
+{
+    return LinkShaders(CompileShader(GL_VERTEX_SHADER, vertexSource), CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
 }
 
 }  // namespace
@@ -257,5 +322,24 @@ bool BuildProgram2D(PROGRAM2D& p)
     glUseProgram(p.program);
     // The 2D layer samples on its own unit, away from stage 0's filters.
     glUniform1i(glGetUniformLocation(p.program, "image"), 1);
+    return true;
+}
+
+bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog)
+{
+    const char* header = fog ? "#version 330 core\n#define FOG\n" : "#version 330 core\n";
+    p.program = LinkShaders(CompileShader(GL_VERTEX_SHADER, header, VERTEX_SPRITE),
+                            CompileShader(GL_FRAGMENT_SHADER, header, FRAGMENT_SPRITE));
+    if (!p.program)
+        return false;
+    auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
+    p.viewProjection = at("viewProjection");
+    p.viewDepth = at("viewDepth");
+    p.remapDepth = at("remapDepth");
+    p.fogEnd = at("fogEnd");
+    p.fogRange = at("fogRange");
+    p.fogColour = at("fogColour");
+    glUseProgram(p.program);
+    glUniform1i(at("stageTexture"), 0);
     return true;
 }
