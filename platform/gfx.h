@@ -106,7 +106,9 @@ constexpr uint32_t STAGEOP_MODULATE = 4;
 constexpr uint32_t STAGEARG_CURRENT = 1;
 constexpr uint32_t STAGEARG_TEXTURE = 2;
 
-// Filters sample the top level only: there is no mip filter.
+// Textures carry a full mip chain: linear minification is trilinear (and
+// anisotropic where the driver offers it), point sampling reads the top
+// level only.
 constexpr uint32_t FILTER_POINT = 1;
 constexpr uint32_t FILTER_LINEAR = 2;
 

@@ -31,6 +31,37 @@ GLenum PolygonMode(uint32_t fill)
 
 GLint Filter(uint32_t filter) { return filter == FILTER_POINT ? GL_NEAREST : GL_LINEAR; }
 
+// Linear minification blends the two nearest levels of the mip chain, so
+// distant ground does not shimmer; point sampling keeps to the top level.
+GLint MinFilter(uint32_t filter) { return filter == FILTER_POINT ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR; }
+
+// Mesa's software rasterisers offer anisotropic filtering at several times
+// the cost of a whole frame.
+bool IsSoftwareRasteriser()
+{
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer)
+        return false;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (std::strstr(renderer, name))
+            return true;
+    return false;
+}
+
+// The driver's largest anisotropy, or 1 where it offers none or cannot
+// afford it.
+float MaxAnisotropy()
+{
+    if (IsSoftwareRasteriser())
+        return 1;
+    if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+        !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        return 1;
+    float largest = 1;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+    return largest;
+}
+
 void UnpackColour(uint32_t argb, float out[4])
 {
     out[0] = float((argb >> 16) & 0xFF) / 255.0f;
@@ -231,6 +262,7 @@ bool GLDEVICE::Initialise()
     glDepthFunc(GL_LEQUAL);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    anisotropy = MaxAnisotropy();
     glGenSamplers(1, &sampler);
     glBindSampler(0, sampler);
     glGenVertexArrays(1, &array2D);
@@ -296,7 +328,10 @@ void GLDEVICE::Restore3DStates()
 void GLDEVICE::ApplySampler()
 {
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, Filter(stageStates[STAGE_MAGFILTER]));
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, Filter(stageStates[STAGE_MINFILTER]));
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, MinFilter(stageStates[STAGE_MINFILTER]));
+    if (anisotropy > 1)
+        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                            stageStates[STAGE_MINFILTER] == FILTER_POINT ? 1.0f : anisotropy);
 }
 
 void GLDEVICE::SetRenderState(GFX_RENDERSTATE state, uint32_t value)
@@ -377,8 +412,9 @@ std::unique_ptr<TEXTURE> GLDEVICE::CreateTexture(const GFXIMAGE& image)
     glBindTexture(GL_TEXTURE_2D, name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.data());
-    // One level: stage 0's sampler filters it in 3D, these in 2D.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Stage 0's sampler filters it in 3D, these in 2D, where images are
+    // drawn at their own size and need only the top level.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glActiveTexture(GL_TEXTURE0);

@@ -220,6 +220,7 @@ private:
     PROGRAMSPRITE spritePrograms[2];
     PROGRAM2D program2D;
     GLuint sampler = 0;
+    float anisotropy = 1;
     GLuint array2D = 0;
     GLuint buffer2D = 0;
     GLuint spriteArray = 0;
