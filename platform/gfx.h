@@ -61,6 +61,11 @@ enum GFX_RENDERSTATE {
     STATE_FOGEND,
     STATE_FOGTABLEMODE,
     STATE_FOGCOLOR,
+    // A float: camera-facing sprites fade out where they come within this
+    // eye-space depth of what is drawn behind them, instead of being cut
+    // off where they meet it; 0, a hard edge. Each sprite keeps the value
+    // it was drawn with. Only the OpenGL device's sprite runs fade.
+    STATE_SOFTEDGE,
     RENDERSTATE_COUNT
 };
 

@@ -244,8 +244,10 @@ GLDEVICE::~GLDEVICE()
     glDeleteBuffers(1, &spriteBuffer);
     glDeleteBuffers(1, &spriteIndices);
     glDeleteVertexArrays(1, &spriteArray);
-    for (const PROGRAMSPRITE& p : spritePrograms)
-        glDeleteProgram(p.program);
+    glDeleteTextures(1, &depthCopy);
+    for (const auto& byFog : spritePrograms)
+        for (const PROGRAMSPRITE& p : byFog)
+            glDeleteProgram(p.program);
     glDeleteSamplers(1, &sampler);
     glDeleteProgram(program3D.program);
     glDeleteProgram(program2D.program);
@@ -254,9 +256,12 @@ GLDEVICE::~GLDEVICE()
 
 bool GLDEVICE::Initialise()
 {
-    if (!BuildProgram3D(program3D) || !BuildProgram2D(program2D) || !BuildProgramSprite(spritePrograms[0], false) ||
-        !BuildProgramSprite(spritePrograms[1], true))
+    if (!BuildProgram3D(program3D) || !BuildProgram2D(program2D))
         return false;
+    for (bool fog : {false, true})
+        for (bool soft : {false, true})
+            if (!BuildProgramSprite(spritePrograms[fog][soft], fog, soft))
+                return false;
     if (!remapDepth)
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glDepthFunc(GL_LEQUAL);
@@ -338,7 +343,8 @@ void GLDEVICE::SetRenderState(GFX_RENDERSTATE state, uint32_t value)
 {
     if (state < 0 || state >= RENDERSTATE_COUNT)
         return;
-    if (renderStates[state] != value)
+    // Each sprite keeps its soft edge in its vertices.
+    if (renderStates[state] != value && state != STATE_SOFTEDGE)
         FlushSprites();
     renderStates[state] = value;
     if (!In2D())
@@ -554,6 +560,8 @@ bool GLDEVICE::Prepare3DDraw()
     FlushSprites();
     if (statesLeftBy2D)
         Restore3DStates();
+    if (renderStates[STATE_ZENABLE] && renderStates[STATE_ZWRITEENABLE])
+        depthCopyStale = true;
     if (!program3DInUse) {
         glUseProgram(program3D.program);
         program3DInUse = true;
@@ -654,6 +662,7 @@ void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    depthCopyStale = true;
     glDepthMask(renderStates[STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
 }
 

@@ -118,11 +118,13 @@ struct PROGRAM3D {
 };
 
 // The sprite program: unlit, one modulating texture, vertices already in
-// world space with their colour; one build without fog, one with.
+// world space with their colour; built with and without fog, and with and
+// without the soft edge, which reads a copy of the depth buffer.
 struct PROGRAMSPRITE {
     GLuint program = 0;
     GLint viewProjection, viewDepth, remapDepth;
     GLint fogEnd, fogRange, fogColour;
+    GLint depthViewport, depthFromWindow;
 };
 
 // A camera-facing sprite's corner as the sprite program takes it.
@@ -130,7 +132,11 @@ struct SPRITEVERTEX {
     float x, y, z;
     float u, v;
     float r, g, b, a;
+    float softEdge;
 };
+
+// Texture units: stage 0, the 2D layer, the depth copy the soft edges read.
+constexpr GLint DEPTH_COPY_UNIT = 2;
 
 struct PROGRAM2D {
     GLuint program = 0;
@@ -140,7 +146,7 @@ struct PROGRAM2D {
 // Zero when a program does not compile or link.
 bool BuildProgram3D(PROGRAM3D& program);
 bool BuildProgram2D(PROGRAM2D& program);
-bool BuildProgramSprite(PROGRAMSPRITE& program, bool fog);
+bool BuildProgramSprite(PROGRAMSPRITE& program, bool fog, bool soft);
 
 class GLDEVICE : public GFXDEVICE {
 public:
@@ -211,13 +217,15 @@ private:
     void BatchSprite(uint32_t startVertex);
     void FlushSprites();
     void MakeSpriteBuffers();
+    void CopyDepth();
 
     SDL_Window* window;
     SDL_GLContext context;
     const bool remapDepth;
     bool batchSprites;
     PROGRAM3D program3D;
-    PROGRAMSPRITE spritePrograms[2];
+    // By fog, then soft edge.
+    PROGRAMSPRITE spritePrograms[2][2];
     PROGRAM2D program2D;
     GLuint sampler = 0;
     float anisotropy = 1;
@@ -226,6 +234,11 @@ private:
     GLuint spriteArray = 0;
     GLuint spriteBuffer = 0;
     GLuint spriteIndices = 0;
+    // The depth buffer as the soft edges read it, copied when a soft sprite
+    // is first drawn after something wrote depth.
+    GLuint depthCopy = 0;
+    int32_t depthCopyWidth = 0, depthCopyHeight = 0;
+    bool depthCopyStale = true;
     VIEWPORT viewport;
     int32_t drawableWidth = 0, drawableHeight = 0;
 
@@ -233,6 +246,7 @@ private:
     // with the same texture and states.
     std::vector<SPRITEVERTEX> spriteBatch;
     GLTEXTURE* spriteTexture = nullptr;
+    bool spriteBatchSoft = false;
 
     uint32_t renderStates[RENDERSTATE_COUNT] = {};
     uint32_t stageStates[STAGESTATE_COUNT] = {};

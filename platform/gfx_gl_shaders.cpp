@@ -140,6 +140,7 @@ const char* const VERTEX_SPRITE = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec2 inUv;
 layout(location = 2) in vec4 inColour;
+layout(location = 3) in float inSoftEdge;
 
 uniform mat4 viewProjection;
 uniform vec4 viewDepth;
@@ -147,8 +148,11 @@ uniform bool remapDepth;
 
 out vec2 uv;
 out vec4 colour;
-#ifdef FOG
+#if defined(FOG) || defined(SOFT)
 out float eyeDepth;
+#endif
+#ifdef SOFT
+out float softEdge;
 #endif
 
 void main()
@@ -156,8 +160,11 @@ void main()
     gl_Position = viewProjection * vec4(inPosition, 1.0);
     if (remapDepth)
         gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
-#ifdef FOG
+#if defined(FOG) || defined(SOFT)
     eyeDepth = dot(vec4(inPosition, 1.0), viewDepth);
+#endif
+#ifdef SOFT
+    softEdge = inSoftEdge;
 #endif
     uv = inUv;
     colour = inColour;
@@ -167,8 +174,18 @@ void main()
 const char* const FRAGMENT_SPRITE = R"(
 in vec2 uv;
 in vec4 colour;
-#ifdef FOG
+#if defined(FOG) || defined(SOFT)
 in float eyeDepth;
+#endif
+#ifdef SOFT
+in float softEdge;
+uniform sampler2D sceneDepth;
+// The viewport's corner and size in window pixels.
+uniform vec4 depthViewport;
+// Eye depth = y / (window depth - x), from the projection.
+uniform vec2 depthFromWindow;
+#endif
+#ifdef FOG
 uniform float fogEnd;
 uniform float fogRange;
 uniform vec3 fogColour;
@@ -181,6 +198,13 @@ out vec4 fragment;
 void main()
 {
     vec4 result = texture(stageTexture, uv) * colour;
+#ifdef SOFT
+    if (softEdge > 0.0) {
+        float window = texture(sceneDepth, (gl_FragCoord.xy - depthViewport.xy) / depthViewport.zw).r;
+        float behind = depthFromWindow.y / (window - depthFromWindow.x);
+        result.a *= clamp((behind - eyeDepth) / softEdge, 0.0, 1.0);
+    }
+#endif
 #ifdef FOG
     float visible = clamp((fogEnd - eyeDepth) / fogRange, 0.0, 1.0);
     result.rgb = mix(fogColour, result.rgb, visible);
@@ -325,11 +349,15 @@ bool BuildProgram2D(PROGRAM2D& p)
     return true;
 }
 
-bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog)
+bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog, bool soft)
 {
-    const char* header = fog ? "#version 330 core\n#define FOG\n" : "#version 330 core\n";
-    p.program = LinkShaders(CompileShader(GL_VERTEX_SHADER, header, VERTEX_SPRITE),
-                            CompileShader(GL_FRAGMENT_SHADER, header, FRAGMENT_SPRITE));
+    std::string header = "#version 330 core\n";
+    if (fog)
+        header += "#define FOG\n";
+    if (soft)
+        header += "#define SOFT\n";
+    p.program = LinkShaders(CompileShader(GL_VERTEX_SHADER, header.c_str(), VERTEX_SPRITE),
+                            CompileShader(GL_FRAGMENT_SHADER, header.c_str(), FRAGMENT_SPRITE));
     if (!p.program)
         return false;
     auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
@@ -339,7 +367,10 @@ bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog)
     p.fogEnd = at("fogEnd");
     p.fogRange = at("fogRange");
     p.fogColour = at("fogColour");
+    p.depthViewport = at("depthViewport");
+    p.depthFromWindow = at("depthFromWindow");
     glUseProgram(p.program);
     glUniform1i(at("stageTexture"), 0);
+    glUniform1i(at("sceneDepth"), DEPTH_COPY_UNIT);
     return true;
 }

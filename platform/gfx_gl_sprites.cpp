@@ -60,6 +60,8 @@ void GLDEVICE::MakeSpriteBuffers()
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SPRITEVERTEX), reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SPRITEVERTEX), reinterpret_cast<void*>(20));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(SPRITEVERTEX), reinterpret_cast<void*>(36));
     // Each quad as the strip's two triangles, windings kept.
     std::vector<uint16_t> pattern;
     pattern.reserve(MAX_BATCH_SPRITES * 6);
@@ -126,10 +128,13 @@ void GLDEVICE::BatchSprite(uint32_t startVertex)
         colour[2] = Saturate(b);
         colour[3] = Saturate(material.diffuse.a);
     }
+    const float softEdge = std::max(std::bit_cast<float>(renderStates[STATE_SOFTEDGE]), 0.0f);
+    spriteBatchSoft |= softEdge > 0;
     const MATRIX& world = transforms[TRANSFORM_WORLD];
     for (const VERTEX_UV& corner : corners) {
         VECTOR p = Vec3TransformPoint({corner.x, corner.y, corner.z}, world);
-        spriteBatch.push_back({p.x, p.y, p.z, corner.u, corner.v, colour[0], colour[1], colour[2], colour[3]});
+        spriteBatch.push_back(
+            {p.x, p.y, p.z, corner.u, corner.v, colour[0], colour[1], colour[2], colour[3], softEdge});
     }
 }
 
@@ -140,15 +145,24 @@ void GLDEVICE::FlushSprites()
     if (statesLeftBy2D)
         Restore3DStates();
     const bool fog = renderStates[STATE_FOGENABLE] && renderStates[STATE_FOGTABLEMODE] == FOG_LINEAR;
-    const PROGRAMSPRITE& p = spritePrograms[fog];
+    const PROGRAMSPRITE& p = spritePrograms[fog][spriteBatchSoft];
+    if (spriteBatchSoft)
+        CopyDepth();
     glUseProgram(p.program);
     program3DInUse = false;
     const MATRIX& view = transforms[TRANSFORM_VIEW];
-    MATRIX toClip = MatrixMultiply(view, transforms[TRANSFORM_PROJECTION]);
+    const MATRIX& projection = transforms[TRANSFORM_PROJECTION];
+    MATRIX toClip = MatrixMultiply(view, projection);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &toClip.m[0][0]);
     glUniform1i(p.remapDepth, remapDepth);
+    glUniform4f(p.viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
+    if (spriteBatchSoft) {
+        glUniform4f(p.depthViewport, float(viewport.x), float(viewport.y), float(viewport.width),
+                    float(viewport.height));
+        // Window depth is the projected z over w = eye depth: z = d m22 + m32.
+        glUniform2f(p.depthFromWindow, projection.m[2][2], projection.m[3][2]);
+    }
     if (fog) {
-        glUniform4f(p.viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
         float start = std::bit_cast<float>(renderStates[STATE_FOGSTART]);
         float end = std::bit_cast<float>(renderStates[STATE_FOGEND]);
         glUniform1f(p.fogEnd, end);
@@ -166,4 +180,29 @@ void GLDEVICE::FlushSprites()
     glDrawElements(GL_TRIANGLES, GLsizei(spriteBatch.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     spriteBatch.clear();
     spriteTexture = nullptr;
+    spriteBatchSoft = false;
+}
+
+void GLDEVICE::CopyDepth()
+{
+    if (!depthCopyStale)
+        return;
+    depthCopyStale = false;
+    glActiveTexture(GL_TEXTURE0 + DEPTH_COPY_UNIT);
+    if (!depthCopy) {
+        glGenTextures(1, &depthCopy);
+        glBindTexture(GL_TEXTURE_2D, depthCopy);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, depthCopy);
+    if (depthCopyWidth != viewport.width || depthCopyHeight != viewport.height) {
+        depthCopyWidth = viewport.width;
+        depthCopyHeight = viewport.height;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, viewport.width, viewport.height, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewport.x, viewport.y, viewport.width, viewport.height);
+    glActiveTexture(GL_TEXTURE0);
 }

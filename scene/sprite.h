@@ -17,6 +17,10 @@ public:
     virtual void Billboard(VECTOR position, QUATERNION rotation);
 
     float spriteSize = 0;
+    // Camera-facing sprites fade out over a quarter of their size where
+    // they meet what is drawn behind them; planes lying on the ground keep
+    // their hard edge.
+    bool softEdge = true;
     MaterialRecord material;
     TEXTURE* texture = nullptr;
 };

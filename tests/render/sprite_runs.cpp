@@ -8,6 +8,7 @@
 
 #include "../../bench/fullload.h"
 #include "app/application.h"
+#include "game/effects.h"
 #include "platform/gfx_gl.h"
 #include "platform/gfx_gl_device.h"
 #include "platform/window.h"
@@ -160,7 +161,8 @@ TEST_F(GlSpriteRuns, RunsOfSpritesLookAsTheyDoDrawnOneByOne)
     EXPECT_LE(DifferingPixels(before, after), 16);
 }
 
-// The world the frame benchmark draws, the same frame drawn both ways.
+// The world the frame benchmark draws, the same frame drawn both ways; the
+// soft edges, which only the runs draw, are left out.
 TEST(GlFullLoad, TheFullLoadFrameLooksAsItDoesWithSpritesDrawnOneByOne)
 {
     WithoutAudioDevice();
@@ -169,6 +171,8 @@ TEST(GlFullLoad, TheFullLoadFrameLooksAsItDoesWithSpritesDrawnOneByOne)
     ASSERT_TRUE(g_Renderer->HasDevice());
     KeepGlDriverLoaded();
     FULLLOAD world(game);
+    for (ParticleRecord* record : g_Particles)
+        record->sprite->softEdge = false;
     auto frame = [](bool inRuns) {
         static_cast<GLDEVICE*>(g_Renderer->Device())->DrawSpritesInRuns(inRuns);
         g_Renderer->Device()->CaptureNextFrame();
@@ -185,4 +189,60 @@ TEST(GlFullLoad, TheFullLoadFrameLooksAsItDoesWithSpritesDrawnOneByOne)
     ASSERT_GT(before.width, 0);
     ASSERT_EQ(before.pixels.size(), after.pixels.size());
     EXPECT_LE(DifferingPixels(before, after), 64);
+}
+
+// A sprite fades where it comes within its soft edge of what is drawn behind
+// it, by the depth difference, and shows in full in front of the far
+// background.
+TEST_F(GlSpriteRuns, ASoftSpriteFadesByItsDepthAboveWhatIsBehindIt)
+{
+    std::unique_ptr<GFXDEVICE> device = CreateGlDevice(g_hWnd, 1024, 768);
+    ASSERT_NE(device, nullptr);
+    KeepGlDriverLoaded();
+    const MATRIX projection = MatrixPerspectiveFovLH(60 * DEG_TO_RAD, 4.0f / 3.0f, 1, 50000);
+    device->SetTransform(TRANSFORM_PROJECTION, projection);
+    device->SetRenderState(STATE_LIGHTING, 0);
+    device->SetRenderState(STATE_SRCBLEND, BLEND_SRCALPHA);
+    device->SetRenderState(STATE_DESTBLEND, BLEND_INVSRCALPHA);
+    device->SetRenderState(STATE_CULLMODE, CULL_NONE);
+    device->SetTextureStageState(0, STAGE_ALPHAOP, STAGEOP_MODULATE);
+    GFXIMAGE white;
+    white.width = white.height = 4;
+    white.pixels.assign(64, 255);
+    std::unique_ptr<TEXTURE> texture = device->CreateTexture(white);
+    std::unique_ptr<GFXVERTEXBUFFER> quad = device->CreateVertexBuffer(FORMAT_POSITION_UV, 4);
+    const VERTEX_UV corners[4] = {
+        {-0.5f, 0.5f, 0, 0, 0}, {0.5f, 0.5f, 0, 1, 0}, {-0.5f, -0.5f, 0, 0, 1}, {0.5f, -0.5f, 0, 1, 1}};
+    std::copy_n(corners, 4, static_cast<VERTEX_UV*>(quad->Lock()));
+    quad->Unlock();
+    device->SetStreamSource(quad.get());
+    ASSERT_TRUE(device->BeginScene());
+    device->Clear(0xFF000000, 1, 0);
+    // A black wall over the left half at depth 100, then a white sprite
+    // across the middle 5 in front of it, with an edge of 10.
+    device->SetTexture(0, nullptr);
+    MaterialRecord black;
+    black.diffuse = {0, 0, 0, 1};
+    device->SetRenderState(STATE_LIGHTING, 1);
+    device->SetMaterial(black);
+    device->SetTransform(TRANSFORM_WORLD, MatrixTransformation({120, 200, 1}, {}, {-60, 0, 100}));
+    device->DrawTriangleStrip(0, 2);
+    device->SetRenderState(STATE_LIGHTING, 0);
+    device->SetRenderState(STATE_ALPHABLENDENABLE, 1);
+    device->SetRenderState(STATE_ZWRITEENABLE, 0);
+    device->SetRenderState(STATE_SOFTEDGE, FloatBits(10));
+    device->SetTexture(0, texture.get());
+    device->SetTransform(TRANSFORM_WORLD, MatrixTransformation({40, 40, 1}, {}, {0, 0, 95}));
+    device->DrawTriangleStrip(0, 2);
+    device->EndScene();
+    device->CaptureNextFrame();
+    device->Present();
+    const GFXIMAGE& frame = device->CapturedFrame();
+    const int32_t y = frame.height / 2;
+    // Ten units either side of the sprite's middle.
+    const int32_t offset = int32_t(10.0f / 95 * projection.m[0][0] * float(frame.width) / 2);
+    uint32_t overWall = frame.Pixel(frame.width / 2 - offset, y);
+    uint32_t overNothing = frame.Pixel(frame.width / 2 + offset, y);
+    EXPECT_NEAR(int(overWall & 0xFF), 128, 4) << "five of the edge's ten: half faded";
+    EXPECT_EQ(overNothing, 0xFFFFFFFFu) << "nothing near behind it";
 }
