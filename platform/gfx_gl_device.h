@@ -125,6 +125,7 @@ struct PROGRAMSPRITE {
     GLint viewProjection, viewDepth, remapDepth;
     GLint fogEnd, fogRange, fogColour;
     GLint depthViewport, depthFromWindow;
+    GLint discardBelow;
 };
 
 // A camera-facing sprite's corner as the sprite program takes it.

@@ -192,6 +192,7 @@ uniform vec3 fogColour;
 #endif
 
 uniform sampler2D stageTexture;
+uniform float discardBelow;
 
 out vec4 fragment;
 
@@ -205,6 +206,10 @@ void main()
         result.a *= clamp((behind - eyeDepth) / softEdge, 0.0, 1.0);
     }
 #endif
+    // Blended by so little alpha, a pixel would round back to what it was:
+    // leaving it saves the blend, where nothing else is written.
+    if (result.a < discardBelow)
+        discard;
 #ifdef FOG
     float visible = clamp((fogEnd - eyeDepth) / fogRange, 0.0, 1.0);
     result.rgb = mix(fogColour, result.rgb, visible);
@@ -369,6 +374,7 @@ bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog, bool soft)
     p.fogColour = at("fogColour");
     p.depthViewport = at("depthViewport");
     p.depthFromWindow = at("depthFromWindow");
+    p.discardBelow = at("discardBelow");
     glUseProgram(p.program);
     glUniform1i(at("stageTexture"), 0);
     glUniform1i(at("sceneDepth"), DEPTH_COPY_UNIT);

@@ -155,6 +155,7 @@ void GLDEVICE::FlushSprites()
     MATRIX toClip = MatrixMultiply(view, projection);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &toClip.m[0][0]);
     glUniform1i(p.remapDepth, remapDepth);
+    glUniform1f(p.discardBelow, CanFitSprite() ? 1.0f / 510.0f : -1.0f);
     glUniform4f(p.viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
     if (spriteBatchSoft) {
         glUniform4f(p.depthViewport, float(viewport.x), float(viewport.y), float(viewport.width),

@@ -99,11 +99,7 @@ void C3DSPRITE::Billboard(VECTOR p, QUATERNION q)
     world.m[3][2] = p.z;
 }
 
-C3DPLANE::C3DPLANE()
-{
-    AppendName("C3DPLANE");
-    softEdge = false;
-}
+C3DPLANE::C3DPLANE() { AppendName("C3DPLANE"); }
 
 void C3DPLANE::Billboard(VECTOR p, QUATERNION q) { world = MatrixTransformation(scale, q, p); }
 

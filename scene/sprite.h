@@ -17,10 +17,10 @@ public:
     virtual void Billboard(VECTOR position, QUATERNION rotation);
 
     float spriteSize = 0;
-    // Camera-facing sprites fade out over a quarter of their size where
-    // they meet what is drawn behind them; planes lying on the ground keep
-    // their hard edge.
-    bool softEdge = true;
+    // A sprite with a soft edge fades out over a quarter of its size where
+    // it meets what is drawn behind it (a flash on the ground) instead of
+    // being cut off there.
+    bool softEdge = false;
     MaterialRecord material;
     TEXTURE* texture = nullptr;
 };

@@ -8,7 +8,6 @@
 
 #include "../../bench/fullload.h"
 #include "app/application.h"
-#include "game/effects.h"
 #include "platform/gfx_gl.h"
 #include "platform/gfx_gl_device.h"
 #include "platform/window.h"
@@ -161,8 +160,8 @@ TEST_F(GlSpriteRuns, RunsOfSpritesLookAsTheyDoDrawnOneByOne)
     EXPECT_LE(DifferingPixels(before, after), 16);
 }
 
-// The world the frame benchmark draws, the same frame drawn both ways; the
-// soft edges, which only the runs draw, are left out.
+// The world the frame benchmark draws, the same frame drawn both ways (its
+// particles have no soft edges, which only the runs draw).
 TEST(GlFullLoad, TheFullLoadFrameLooksAsItDoesWithSpritesDrawnOneByOne)
 {
     WithoutAudioDevice();
@@ -171,8 +170,6 @@ TEST(GlFullLoad, TheFullLoadFrameLooksAsItDoesWithSpritesDrawnOneByOne)
     ASSERT_TRUE(g_Renderer->HasDevice());
     KeepGlDriverLoaded();
     FULLLOAD world(game);
-    for (ParticleRecord* record : g_Particles)
-        record->sprite->softEdge = false;
     auto frame = [](bool inRuns) {
         static_cast<GLDEVICE*>(g_Renderer->Device())->DrawSpritesInRuns(inRuns);
         g_Renderer->Device()->CaptureNextFrame();
