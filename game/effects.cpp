@@ -43,6 +43,7 @@ void CGAME::SpawnParticle(VECTOR position, VECTOR velocity, VECTOR acceleration,
     record->growth = growth;
 
     C3DSPRITE* sprite = record->sprite;
+    sprite->softEdge = false;
     sprite->SetSize(size, texture);
     sprite->SetColour(colour.r, colour.g, colour.b, colour.a);
     sprite->SetPositionVector(position);
@@ -52,9 +53,14 @@ void CGAME::SpawnParticle(VECTOR position, VECTOR velocity, VECTOR acceleration,
     g_FreeParticles.pop_front();
 }
 
+// Flashes fade where they meet the ground instead of ending in a straight
+// cut; the other particles are small and keep their edges, which costs less.
 void CGAME::SpawnFlash(VECTOR position, float life, float size, float growth, COLOUR colour, const char* texture)
 {
+    bool spawned = !g_FreeParticles.empty();
     SpawnParticle(position, {}, {}, {}, life, size, growth, colour, texture);
+    if (spawned)
+        g_LiveParticles.back()->sprite->softEdge = true;
 }
 
 void CGAME::SpawnStillFlash(VECTOR position, float life, float size, COLOUR colour, const char* texture)

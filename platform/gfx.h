@@ -61,6 +61,11 @@ enum GFX_RENDERSTATE {
     STATE_FOGEND,
     STATE_FOGTABLEMODE,
     STATE_FOGCOLOR,
+    // A float: camera-facing sprites fade out where they come within this
+    // eye-space depth of what is drawn behind them, instead of being cut
+    // off where they meet it; 0, a hard edge. Each sprite keeps the value
+    // it was drawn with. Only the OpenGL device's sprite runs fade.
+    STATE_SOFTEDGE,
     RENDERSTATE_COUNT
 };
 
@@ -106,7 +111,9 @@ constexpr uint32_t STAGEOP_MODULATE = 4;
 constexpr uint32_t STAGEARG_CURRENT = 1;
 constexpr uint32_t STAGEARG_TEXTURE = 2;
 
-// Filters sample the top level only: there is no mip filter.
+// Textures carry a full mip chain: linear minification is trilinear (and
+// anisotropic where the driver offers it), point sampling reads the top
+// level only.
 constexpr uint32_t FILTER_POINT = 1;
 constexpr uint32_t FILTER_LINEAR = 2;
 

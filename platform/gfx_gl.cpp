@@ -31,6 +31,37 @@ GLenum PolygonMode(uint32_t fill)
 
 GLint Filter(uint32_t filter) { return filter == FILTER_POINT ? GL_NEAREST : GL_LINEAR; }
 
+// Linear minification blends the two nearest levels of the mip chain, so
+// distant ground does not shimmer; point sampling keeps to the top level.
+GLint MinFilter(uint32_t filter) { return filter == FILTER_POINT ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR; }
+
+// Mesa's software rasterisers offer anisotropic filtering at several times
+// the cost of a whole frame.
+bool IsSoftwareRasteriser()
+{
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer)
+        return false;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (std::strstr(renderer, name))
+            return true;
+    return false;
+}
+
+// The driver's largest anisotropy, or 1 where it offers none or cannot
+// afford it.
+float MaxAnisotropy()
+{
+    if (IsSoftwareRasteriser())
+        return 1;
+    if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+        !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        return 1;
+    float largest = 1;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+    return largest;
+}
+
 void UnpackColour(uint32_t argb, float out[4])
 {
     out[0] = float((argb >> 16) & 0xFF) / 255.0f;
@@ -75,7 +106,7 @@ std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t
         return nullptr;
     }
     bool remapDepth = !(options.useClipControl && HasClipControl());
-    auto device = std::make_unique<GLDEVICE>(sdl, context, width, height, remapDepth);
+    auto device = std::make_unique<GLDEVICE>(sdl, context, width, height, remapDepth, options.batchSprites);
     if (!device->Initialise())
         return nullptr;
     return device;
@@ -94,6 +125,28 @@ VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t back
     v.x = (drawableWidth - v.width) / 2;
     v.y = (drawableHeight - v.height) / 2;
     return v;
+}
+
+TEXTUREFIT FitToOpaquePart(const GFXIMAGE& image)
+{
+    int32_t left = image.width, top = image.height, right = -1, bottom = -1;
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            if (image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return {0, 0, 0, 0};
+    // Filtering reaches a texel beyond the last visible one; a coarser
+    // mip level reaches further, where the sprite is a few pixels wide.
+    constexpr int32_t MARGIN = 2;
+    const float w = float(image.width), h = float(image.height);
+    return {float(std::max(left - MARGIN, 0)) / w, float(std::max(top - MARGIN, 0)) / h,
+            float(std::min(right + 1 + MARGIN, image.width)) / w,
+            float(std::min(bottom + 1 + MARGIN, image.height)) / h};
 }
 
 GLTEXTURE::GLTEXTURE(GLDEVICE& device, GLuint name) : device(device), name(name) {}
@@ -161,8 +214,9 @@ void GLINDEXBUFFER::Upload()
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(uint16_t)), data.data(), GL_DYNAMIC_DRAW);
 }
 
-GLDEVICE::GLDEVICE(SDL_Window* window, SDL_GLContext context, int32_t width, int32_t height, bool remapDepth)
-    : GFXDEVICE(width, height), window(window), context(context), remapDepth(remapDepth)
+GLDEVICE::GLDEVICE(SDL_Window* window, SDL_GLContext context, int32_t width, int32_t height, bool remapDepth,
+                   bool batchSprites)
+    : GFXDEVICE(width, height), window(window), context(context), remapDepth(remapDepth), batchSprites(batchSprites)
 {
     // The pipeline's power-on values.
     renderStates[STATE_CULLMODE] = CULL_CCW;
@@ -188,6 +242,13 @@ GLDEVICE::~GLDEVICE()
     DeleteSkyObjects();
     glDeleteBuffers(1, &buffer2D);
     glDeleteVertexArrays(1, &array2D);
+    glDeleteBuffers(1, &spriteBuffer);
+    glDeleteBuffers(1, &spriteIndices);
+    glDeleteVertexArrays(1, &spriteArray);
+    glDeleteTextures(1, &depthCopy);
+    for (const auto& byFog : spritePrograms)
+        for (const PROGRAMSPRITE& p : byFog)
+            glDeleteProgram(p.program);
     glDeleteSamplers(1, &sampler);
     glDeleteProgram(program3D.program);
     glDeleteProgram(program2D.program);
@@ -198,11 +259,16 @@ bool GLDEVICE::Initialise()
 {
     if (!BuildProgram3D(program3D) || !BuildProgram2D(program2D) || !BuildProgramSky(programSky))
         return false;
+    for (bool fog : {false, true})
+        for (bool soft : {false, true})
+            if (!BuildProgramSprite(spritePrograms[fog][soft], fog, soft))
+                return false;
     if (!remapDepth)
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glDepthFunc(GL_LEQUAL);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    anisotropy = MaxAnisotropy();
     glGenSamplers(1, &sampler);
     glBindSampler(0, sampler);
     glGenVertexArrays(1, &array2D);
@@ -217,6 +283,7 @@ bool GLDEVICE::Initialise()
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VERTEX2D), reinterpret_cast<void*>(16));
     glBindVertexArray(0);
     CreateSkyObjects();
+    MakeSpriteBuffers();
     // Presents wait for the display's retrace, where the driver can.
     SDL_GL_SetSwapInterval(1);
     ApplyAllRenderStates();
@@ -259,16 +326,28 @@ void GLDEVICE::ApplyAllRenderStates()
         ApplyRenderState(GFX_RENDERSTATE(state));
 }
 
+void GLDEVICE::Restore3DStates()
+{
+    statesLeftBy2D = false;
+    ApplyAllRenderStates();
+}
+
 void GLDEVICE::ApplySampler()
 {
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, Filter(stageStates[STAGE_MAGFILTER]));
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, Filter(stageStates[STAGE_MINFILTER]));
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, MinFilter(stageStates[STAGE_MINFILTER]));
+    if (anisotropy > 1)
+        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                            stageStates[STAGE_MINFILTER] == FILTER_POINT ? 1.0f : anisotropy);
 }
 
 void GLDEVICE::SetRenderState(GFX_RENDERSTATE state, uint32_t value)
 {
     if (state < 0 || state >= RENDERSTATE_COUNT)
         return;
+    // Each sprite keeps its soft edge in its vertices.
+    if (renderStates[state] != value && state != STATE_SOFTEDGE)
+        FlushSprites();
     renderStates[state] = value;
     if (!In2D())
         ApplyRenderState(state);
@@ -279,6 +358,8 @@ void GLDEVICE::SetTextureStageState(int32_t stage, GFX_STAGESTATE state, uint32_
     // Only stage 0 exists; later stages are always disabled.
     if (stage != 0 || state < 0 || state >= STAGESTATE_COUNT)
         return;
+    if (stageStates[state] != value)
+        FlushSprites();
     stageStates[state] = value;
     if (state == STAGE_MAGFILTER || state == STAGE_MINFILTER)
         ApplySampler();
@@ -290,6 +371,9 @@ void GLDEVICE::SetTransform(GFX_TRANSFORM which, const MATRIX& matrix)
 {
     if (which < TRANSFORM_WORLD || which > TRANSFORM_PROJECTION)
         return;
+    // Batched sprites are in world space: only the camera moves them.
+    if (which != TRANSFORM_WORLD)
+        FlushSprites();
     transforms[which] = matrix;
     // The world matrix changes with every object; the camera once a frame.
     dirty |= which == TRANSFORM_WORLD ? DIRTY_WORLD : DIRTY_CAMERA | DIRTY_WORLD;
@@ -336,14 +420,16 @@ std::unique_ptr<TEXTURE> GLDEVICE::CreateTexture(const GFXIMAGE& image)
     glBindTexture(GL_TEXTURE_2D, name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.data());
-    // One level: stage 0's sampler filters it in 3D, these in 2D.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Stage 0's sampler filters it in 3D, these in 2D, where images are
+    // drawn at their own size and need only the top level.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glActiveTexture(GL_TEXTURE0);
     auto made = std::make_unique<GLTEXTURE>(*this, name);
     made->width = image.width;
     made->height = image.height;
+    made->fit = FitToOpaquePart(image);
     return made;
 }
 
@@ -380,6 +466,8 @@ void GLDEVICE::SetIndices(GFXINDEXBUFFER* buffer) { indices = static_cast<GLINDE
 
 void GLDEVICE::Forget(const void* object)
 {
+    if (object == spriteTexture)
+        FlushSprites();
     if (object == texture) {
         texture = nullptr;
         dirty |= DIRTY_TEXTURE;
@@ -471,6 +559,11 @@ bool GLDEVICE::Prepare3DDraw()
 {
     if (!stream || In2D())
         return false;
+    FlushSprites();
+    if (statesLeftBy2D)
+        Restore3DStates();
+    if (renderStates[STATE_ZENABLE] && renderStates[STATE_ZWRITEENABLE])
+        depthCopyStale = true;
     if (!program3DInUse) {
         glUseProgram(program3D.program);
         program3DInUse = true;
@@ -511,6 +604,10 @@ void GLDEVICE::DrawTriangleStrip(uint32_t startVertex, uint32_t triangleCount)
 {
     if (!stream || triangleCount == 0 || uint64_t(startVertex) + triangleCount + 2 > stream->count)
         return;
+    if (CanBatchStrip(startVertex, triangleCount)) {
+        BatchSprite(startVertex);
+        return;
+    }
     if (!Prepare3DDraw())
         return;
     glDrawArrays(GL_TRIANGLE_STRIP, GLint(startVertex), GLsizei(triangleCount + 2));
@@ -518,9 +615,8 @@ void GLDEVICE::DrawTriangleStrip(uint32_t startVertex, uint32_t triangleCount)
 
 void GLDEVICE::UpdateViewport()
 {
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
-    viewport = FitViewport(width, height, backBufferWidth, backBufferHeight);
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    viewport = FitViewport(drawableWidth, drawableHeight, backBufferWidth, backBufferHeight);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
 }
 
@@ -531,26 +627,52 @@ bool GLDEVICE::BeginScene()
     return viewport.width > 0 && viewport.height > 0;
 }
 
+// The bars beside or above and below the picture are black; each pixel is
+// cleared once.
+void GLDEVICE::ClearOutsideViewport()
+{
+    VIEWPORT bars[2];
+    if (viewport.width < drawableWidth) {
+        bars[0] = {0, 0, viewport.x, drawableHeight};
+        bars[1] = {viewport.x + viewport.width, 0, drawableWidth - viewport.x - viewport.width, drawableHeight};
+    } else {
+        bars[0] = {0, 0, drawableWidth, viewport.y};
+        bars[1] = {0, viewport.y + viewport.height, drawableWidth, drawableHeight - viewport.y - viewport.height};
+    }
+    glClearColor(0, 0, 0, 1);
+    for (const VIEWPORT& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0)
+            continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
 void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
 {
-    // Clears ignore the write states; the bars beside the picture are black.
+    FlushSprites();
+    // Clears ignore the write states.
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    ClearOutsideViewport();
     float c[4];
     UnpackColour(colour, c);
     glClearColor(c[0], c[1], c[2], c[3]);
     glClearDepth(depth);
     glClearStencil(GLint(stencil));
-    glEnable(GL_SCISSOR_TEST);
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    depthCopyStale = true;
     glDepthMask(renderStates[STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
 }
 
-void GLDEVICE::EndScene() { glFlush(); }
+void GLDEVICE::EndScene()
+{
+    FlushSprites();
+    glFlush();
+}
 
 void GLDEVICE::CaptureViewport()
 {
@@ -569,6 +691,7 @@ void GLDEVICE::CaptureViewport()
 
 void GLDEVICE::Present()
 {
+    FlushSprites();
     if (captureRequested) {
         CaptureViewport();
         captureRequested = false;

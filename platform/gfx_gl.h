@@ -11,6 +11,10 @@ struct GLDEVICEOPTIONS {
     // Depth 0..1 through glClipControl where the driver has it; without it
     // the vertex shader remaps the depth (tests force that path).
     bool useClipControl = true;
+    // Camera-facing sprites drawn in runs by the sprite program, each quad
+    // cut to its texture's visible part; off, each goes through the general
+    // program as drawn (tests compare the two).
+    bool batchSprites = true;
 };
 
 // Null when the window or the size is missing or no OpenGL 3.3 core context

@@ -28,6 +28,7 @@ void GLDEVICE::Begin2D()
 {
     if (twoDDepth++ > 0)
         return;
+    FlushSprites();
     glUseProgram(program2D.program);
     program3DInUse = false;
     glUniform2f(program2D.targetSize, float(backBufferWidth), float(backBufferHeight));
@@ -46,7 +47,7 @@ void GLDEVICE::End2D()
     if (twoDDepth == 0 || --twoDDepth > 0)
         return;
     glActiveTexture(GL_TEXTURE0);
-    ApplyAllRenderStates();
+    statesLeftBy2D = true;
 }
 
 void GLDEVICE::Draw2D(const VERTEX2D* vertices, size_t count, GLuint image)

@@ -9,11 +9,21 @@
 
 class GLDEVICE;
 
+// The part of a texture's image that is not fully transparent, in texture
+// coordinates, grown by a margin for filtering; the whole image when it has
+// no transparent border.
+struct TEXTUREFIT {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+TEXTUREFIT FitToOpaquePart(const GFXIMAGE& image);
+
 struct GLTEXTURE : TEXTURE {
     GLTEXTURE(GLDEVICE& device, GLuint name);
     ~GLTEXTURE() override;
     GLDEVICE& device;
     const GLuint name;
+    TEXTUREFIT fit;
 };
 
 class GLVERTEXBUFFER : public GFXVERTEXBUFFER {
@@ -107,6 +117,28 @@ struct PROGRAM3D {
     GLint fogEnable, fogEnd, fogRange, fogColour;
 };
 
+// The sprite program: unlit, one modulating texture, vertices already in
+// world space with their colour; built with and without fog, and with and
+// without the soft edge, which reads a copy of the depth buffer.
+struct PROGRAMSPRITE {
+    GLuint program = 0;
+    GLint viewProjection, viewDepth, remapDepth;
+    GLint fogEnd, fogRange, fogColour;
+    GLint depthViewport, depthFromWindow;
+    GLint discardBelow;
+};
+
+// A camera-facing sprite's corner as the sprite program takes it.
+struct SPRITEVERTEX {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+    float softEdge;
+};
+
+// Texture units: stage 0, the 2D layer, the depth copy the soft edges read.
+constexpr GLint DEPTH_COPY_UNIT = 2;
+
 struct PROGRAM2D {
     GLuint program = 0;
     GLint targetSize;
@@ -124,10 +156,12 @@ constexpr GLuint SKY_TEXTURE_UNIT = 3;
 bool BuildProgram3D(PROGRAM3D& program);
 bool BuildProgram2D(PROGRAM2D& program);
 bool BuildProgramSky(PROGRAMSKY& program);
+bool BuildProgramSprite(PROGRAMSPRITE& program, bool fog, bool soft);
 
 class GLDEVICE : public GFXDEVICE {
 public:
-    GLDEVICE(SDL_Window* window, SDL_GLContext context, int32_t width, int32_t height, bool remapDepth);
+    GLDEVICE(SDL_Window* window, SDL_GLContext context, int32_t width, int32_t height, bool remapDepth,
+             bool batchSprites);
     ~GLDEVICE() override;
     bool Initialise();
 
@@ -156,6 +190,14 @@ public:
     void EndScene() override;
     void Present() override;
 
+    // Whether camera-facing sprites go in runs through the sprite program
+    // from now on (GLDEVICEOPTIONS::batchSprites).
+    void DrawSpritesInRuns(bool on)
+    {
+        FlushSprites();
+        batchSprites = on;
+    }
+
     // Released objects drop out of the device's bindings.
     void Forget(const void* object);
 
@@ -170,6 +212,7 @@ public:
 private:
     void ApplyRenderState(GFX_RENDERSTATE state);
     void ApplyAllRenderStates();
+    void Restore3DStates();
     void ApplySampler();
     bool Prepare3DDraw();
     void UploadWorld();
@@ -181,20 +224,46 @@ private:
     void UpdateViewport();
     void CreateSkyObjects();
     void DeleteSkyObjects();
+    void ClearOutsideViewport();
+    bool CanBatchStrip(uint32_t startVertex, uint32_t triangleCount) const;
+    bool CanFitSprite() const;
+    void BatchSprite(uint32_t startVertex);
+    void FlushSprites();
+    void MakeSpriteBuffers();
+    void CopyDepth();
 
     SDL_Window* window;
     SDL_GLContext context;
     const bool remapDepth;
+    bool batchSprites;
     PROGRAM3D program3D;
+    // By fog, then soft edge.
+    PROGRAMSPRITE spritePrograms[2][2];
     PROGRAM2D program2D;
     GLuint sampler = 0;
+    float anisotropy = 1;
     GLuint array2D = 0;
     GLuint buffer2D = 0;
     PROGRAMSKY programSky;
     GLuint skySampler = 0;
     GLuint arraySky = 0;
     GLuint bufferSky = 0;
+    GLuint spriteArray = 0;
+    GLuint spriteBuffer = 0;
+    GLuint spriteIndices = 0;
+    // The depth buffer as the soft edges read it, copied when a soft sprite
+    // is first drawn after something wrote depth.
+    GLuint depthCopy = 0;
+    int32_t depthCopyWidth = 0, depthCopyHeight = 0;
+    bool depthCopyStale = true;
     VIEWPORT viewport;
+    int32_t drawableWidth = 0, drawableHeight = 0;
+
+    // Sprites waiting to be drawn in one call, in the order they came, all
+    // with the same texture and states.
+    std::vector<SPRITEVERTEX> spriteBatch;
+    GLTEXTURE* spriteTexture = nullptr;
+    bool spriteBatchSoft = false;
 
     uint32_t renderStates[RENDERSTATE_COUNT] = {};
     uint32_t stageStates[STAGESTATE_COUNT] = {};
@@ -219,5 +288,8 @@ private:
     };
     uint32_t dirty = DIRTY_ALL;
     bool program3DInUse = false;
+    // The 2D layer leaves its own states behind; the next 3D draw puts the
+    // scene's back, once however many 2D draws came between.
+    bool statesLeftBy2D = false;
     int twoDDepth = 0;
 };

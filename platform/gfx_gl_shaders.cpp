@@ -3,6 +3,7 @@
 // one modulating texture stage, linear fog); the 2D one draws sprites and
 // text in back-buffer pixels.
 #include <cstdio>
+#include <string>
 
 #include "platform/gfx_gl_device.h"
 
@@ -133,6 +134,90 @@ void main()
 }
 )";
 
+// Sprites come in world space with their lit colour worked out by the
+// device, the same value the 3D program gives a vertex without a normal.
+const char* const VERTEX_SPRITE = R"(
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec2 inUv;
+layout(location = 2) in vec4 inColour;
+layout(location = 3) in float inSoftEdge;
+
+uniform mat4 viewProjection;
+uniform vec4 viewDepth;
+uniform bool remapDepth;
+
+out vec2 uv;
+out vec4 colour;
+#if defined(FOG) || defined(SOFT)
+out float eyeDepth;
+#endif
+#ifdef SOFT
+out float softEdge;
+#endif
+
+void main()
+{
+    gl_Position = viewProjection * vec4(inPosition, 1.0);
+    if (remapDepth)
+        gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
+#if defined(FOG) || defined(SOFT)
+    eyeDepth = dot(vec4(inPosition, 1.0), viewDepth);
+#endif
+#ifdef SOFT
+    softEdge = inSoftEdge;
+#endif
+    uv = inUv;
+    colour = inColour;
+}
+)";
+
+const char* const FRAGMENT_SPRITE = R"(
+in vec2 uv;
+in vec4 colour;
+#if defined(FOG) || defined(SOFT)
+in float eyeDepth;
+#endif
+#ifdef SOFT
+in float softEdge;
+uniform sampler2D sceneDepth;
+// The viewport's corner and size in window pixels.
+uniform vec4 depthViewport;
+// Eye depth = y / (window depth - x), from the projection.
+uniform vec2 depthFromWindow;
+#endif
+#ifdef FOG
+uniform float fogEnd;
+uniform float fogRange;
+uniform vec3 fogColour;
+#endif
+
+uniform sampler2D stageTexture;
+uniform float discardBelow;
+
+out vec4 fragment;
+
+void main()
+{
+    vec4 result = texture(stageTexture, uv) * colour;
+#ifdef SOFT
+    if (softEdge > 0.0) {
+        float window = texture(sceneDepth, (gl_FragCoord.xy - depthViewport.xy) / depthViewport.zw).r;
+        float behind = depthFromWindow.y / (window - depthFromWindow.x);
+        result.a *= clamp((behind - eyeDepth) / softEdge, 0.0, 1.0);
+    }
+#endif
+    // Blended by so little alpha, a pixel would round back to what it was:
+    // leaving it saves the blend, where nothing else is written.
+    if (result.a < discardBelow)
+        discard;
+#ifdef FOG
+    float visible = clamp((fogEnd - eyeDepth) / fogRange, 0.0, 1.0);
+    result.rgb = mix(fogColour, result.rgb, visible);
+#endif
+    fragment = result;
+}
+)";
+
 const char* const VERTEX_2D = R"(#version 330 core
 layout(location = 0) in vec2 inPosition;
 layout(location = 1) in vec2 inUv;
@@ -210,10 +295,14 @@ GLuint CompileShader(GLenum kind, const char* source)
     return 0;
 }
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
+GLuint CompileShader(GLenum kind, const char* header, const char* source)
 {
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    std::string text = std::string(header) + source;
+    return CompileShader(kind, text.c_str());
+}
+
+GLuint LinkShaders(GLuint vertex, GLuint fragment)
+{
     GLuint program = 0;
     if (vertex && fragment) {
         program = glCreateProgram();
@@ -233,6 +322,11 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     return program;
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
+{
+    return LinkShaders(CompileShader(GL_VERTEX_SHADER, vertexSource), CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
 }
 
 }  // namespace
@@ -297,5 +391,32 @@ bool BuildProgramSky(PROGRAMSKY& p)
     p.targetSize = glGetUniformLocation(p.program, "targetSize");
     glUseProgram(p.program);
     glUniform1i(glGetUniformLocation(p.program, "sky"), GLint(SKY_TEXTURE_UNIT));
+    return true;
+}
+
+bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog, bool soft)
+{
+    std::string header = "#version 330 core\n";
+    if (fog)
+        header += "#define FOG\n";
+    if (soft)
+        header += "#define SOFT\n";
+    p.program = LinkShaders(CompileShader(GL_VERTEX_SHADER, header.c_str(), VERTEX_SPRITE),
+                            CompileShader(GL_FRAGMENT_SHADER, header.c_str(), FRAGMENT_SPRITE));
+    if (!p.program)
+        return false;
+    auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
+    p.viewProjection = at("viewProjection");
+    p.viewDepth = at("viewDepth");
+    p.remapDepth = at("remapDepth");
+    p.fogEnd = at("fogEnd");
+    p.fogRange = at("fogRange");
+    p.fogColour = at("fogColour");
+    p.depthViewport = at("depthViewport");
+    p.depthFromWindow = at("depthFromWindow");
+    p.discardBelow = at("discardBelow");
+    glUseProgram(p.program);
+    glUniform1i(at("stageTexture"), 0);
+    glUniform1i(at("sceneDepth"), DEPTH_COPY_UNIT);
     return true;
 }

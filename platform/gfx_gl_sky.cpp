@@ -34,6 +34,7 @@ void GLDEVICE::DrawSky(TEXTURE* image, const SKYVERTEX* vertices, uint32_t count
 {
     if (!image || !vertices || count < 3 || In2D())
         return;
+    FlushSprites();
     glUseProgram(programSky.program);
     program3DInUse = false;
     glUniform2f(programSky.targetSize, float(backBufferWidth), float(backBufferHeight));

@@ -9,6 +9,8 @@ int g_SpriteCount = 0;
 
 namespace {
 
+constexpr float SOFT_EDGE_SHARE = 0.25f;
+
 constexpr VERTEX_UV QUAD_VERTICES[4] = {
     {-0.5f, 0.5f, 0, 0, 0},
     {0.5f, 0.5f, 0, 1, 0},
@@ -57,6 +59,7 @@ void C3DSPRITE::Draw()
     ApplyFlatShapeStates(*this);
     material.diffuse.a = alpha;
     device->SetMaterial(material);
+    device->SetRenderState(STATE_SOFTEDGE, FloatBits(softEdge ? scale.x * SOFT_EDGE_SHARE : 0.0f));
     device->SetTexture(0, texture);
     MakeSpriteQuad();
     if (g_SpriteQuad) {

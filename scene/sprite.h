@@ -17,6 +17,10 @@ public:
     virtual void Billboard(VECTOR position, QUATERNION rotation);
 
     float spriteSize = 0;
+    // A sprite with a soft edge fades out over a quarter of its size where
+    // it meets what is drawn behind it (a flash on the ground) instead of
+    // being cut off there.
+    bool softEdge = false;
     MaterialRecord material;
     TEXTURE* texture = nullptr;
 };

@@ -265,6 +265,29 @@ TEST_F(GlFrame, TextureModulatesAndAMissingTextureCountsAsOpaqueWhite)
     EXPECT_EQ(PixelAt(frame, {30, 0, 100}), 0xFFFFFFFFu);
 }
 
+// A one-texel checkerboard far away averages to grey through the mip chain
+// instead of picking black or white texels that shimmer as it moves.
+TEST_F(GlFrame, AMinifiedTextureIsSampledFromItsMipChain)
+{
+    renderer->SetLighting(false);
+    GFXIMAGE checker;
+    checker.width = checker.height = 256;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            uint8_t c = (x + y) % 2 ? 255 : 0;
+            checker.pixels.insert(checker.pixels.end(), {c, c, c, 255});
+        }
+    std::unique_ptr<TEXTURE> texture = device->CreateTexture(checker);
+    QUAD far = MakeQuad(*device, {0, 0, 1000}, 40, {0, 0, -1});
+    const GFXIMAGE& frame = Frame([&] {
+        renderer->SetTextureStage(0, texture.get());
+        DrawQuad(*device, far);
+    });
+    for (float x : {-30.0f, -10.0f, 5.0f, 25.0f})
+        for (float y : {-25.0f, 0.0f, 20.0f})
+            ExpectColour(PixelAt(frame, {x, y, 1000}), {128, 128, 128}, 24, "the average of the checkerboard");
+}
+
 TEST_F(GlFrame, FogMixesLinearlyOnDepthUpToTheFogColourAtItsEnd)
 {
     renderer->SetLighting(false);
