@@ -1,4 +1,5 @@
 // The fixed-step frame driver, the debug keys and the timing overlay.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,6 +38,10 @@ constexpr int SCAN_W = 17;
 constexpr int SCAN_A = 30;
 constexpr int SCAN_S = 31;
 constexpr int SCAN_D = 32;
+// Each wheel notch doubles or halves the debug camera's speed; past 2^20 a
+// doubling would soon overflow, and the camera could not be steered anyway.
+constexpr int32_t MIN_DEBUG_CAMERA_SPEED = 1;
+constexpr int32_t MAX_DEBUG_CAMERA_SPEED = 1 << 20;
 
 // Exponential smoothing through a carried remainder: A = 0.05 (x + R) and
 // R = (x + R) - A, which is A <- 0.05 x + 0.95 A starting from 0. `value`
@@ -175,11 +180,9 @@ void CAPPLICATION::Step(float stepSeconds)
             g_PhysicsEnabled = true;
         float wheel = g_Input->mouseMotion.z;
         if (wheel < 0)
-            DebugCameraSpeed *= 2;
+            DebugCameraSpeed = std::min(DebugCameraSpeed, MAX_DEBUG_CAMERA_SPEED / 2) * 2;
         else if (wheel > 0)
-            DebugCameraSpeed /= 2;
-        if (DebugCameraSpeed <= 1)
-            DebugCameraSpeed = 1;
+            DebugCameraSpeed = std::max(DebugCameraSpeed / 2, MIN_DEBUG_CAMERA_SPEED);
         DebugCamera(stepSeconds, static_cast<float>(DebugCameraSpeed));
         g_Renderer->DrawText(static_cast<int16_t>(g_Renderer->screenWidth - 15),
                              static_cast<int16_t>(g_Renderer->screenHeight - 15), 1, 1, 1, 1, "S");
