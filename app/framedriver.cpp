@@ -25,6 +25,11 @@ int16_t g_StepsThisFrame = 0;
 float g_InstantFps = 0;
 float g_SmoothedFps = 0;
 
+// Each wheel notch doubles or halves the debug camera's speed; past 2^20 a
+// doubling would soon overflow, and the camera could not be steered anyway.
+constexpr int32_t MIN_DEBUG_CAMERA_SPEED = 1;
+constexpr int32_t MAX_DEBUG_CAMERA_SPEED = 1 << 20;
+
 namespace {
 
 constexpr int SCAN_ENTER = 28;
@@ -38,10 +43,6 @@ constexpr int SCAN_W = 17;
 constexpr int SCAN_A = 30;
 constexpr int SCAN_S = 31;
 constexpr int SCAN_D = 32;
-// Each wheel notch doubles or halves the debug camera's speed; past 2^20 a
-// doubling would soon overflow, and the camera could not be steered anyway.
-constexpr int32_t MIN_DEBUG_CAMERA_SPEED = 1;
-constexpr int32_t MAX_DEBUG_CAMERA_SPEED = 1 << 20;
 
 // Exponential smoothing through a carried remainder: A = 0.05 (x + R) and
 // R = (x + R) - A, which is A <- 0.05 x + 0.95 A starting from 0. `value`
