@@ -268,7 +268,7 @@ protected:
         bomb = GetParam().launch(*game);
         ASSERT_TRUE(bomb->IsVisible());
         loop = g_BombRunSound;
-        g_LiveParticles.clear();
+        flashes = g_LiveParticles.size();
     }
 
     // Parked with no blast, its loop silent, its weapon free and no bomblets
@@ -278,7 +278,7 @@ protected:
         EXPECT_FALSE(bomb->IsVisible());
         EXPECT_FALSE(dBodyIsEnabled(bomb->body));
         EXPECT_FALSE(dGeomIsEnabled(bomb->geom));
-        EXPECT_TRUE(g_LiveParticles.empty());
+        EXPECT_EQ(g_LiveParticles.size(), flashes);
         EXPECT_EQ(g_BombRunSound, NO_SOUND);
         if (loop != NO_SOUND) {
             EXPECT_FALSE(g_SoundManager->IsSoundPlaying(loop));
@@ -293,6 +293,7 @@ protected:
 
     C3DSPRITE* bomb = nullptr;
     SOUNDHANDLE loop = NO_SOUND;
+    size_t flashes = 0;  // the launch's and the trail's so far
 };
 
 TEST_P(UnspentFlight, BelowTheLowestGroundEndsWithoutABlast)
@@ -309,7 +310,7 @@ TEST_P(UnspentFlight, TenSecondsInTheAirEndWithoutABlast)
         game->UpdateWeapons(0.5f);
         ASSERT_TRUE(bomb->IsVisible()) << half;
     }
-    g_LiveParticles.clear();  // the trail so far
+    flashes = g_LiveParticles.size();
     game->UpdateWeapons(0.5f);
     ExpectEndedUnspent();
 }
