@@ -247,7 +247,7 @@ TEST_F(FlowTest, NewGameWithinTheTenSecondsStartsAtLevelOneWithNothingFromTheLas
     PressFire();
     Step();
     ASSERT_FALSE(g_GameOver);
-    g_Input->previousMouseButtons = g_Input->mouseButtons;
+    g_Input->mouseButtons = g_Input->previousMouseButtons = 0;
     for (int second = 0; second < 11; ++second) {
         Step(1);
         EXPECT_EQ(game->calls, ENTITY_PASSES) << second;

@@ -59,8 +59,11 @@ protected:
         EnterFreshFolder();
     }
 
+    // The counters go back as well: a game in progress or paused would meet
+    // the next test's fixture, which may not reset them.
     void TearDown() override
     {
+        ResetCounters();
         std::filesystem::current_path(previousFolder);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         std::filesystem::remove_all(folder);
