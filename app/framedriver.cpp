@@ -25,6 +25,11 @@ int16_t g_StepsThisFrame = 0;
 float g_InstantFps = 0;
 float g_SmoothedFps = 0;
 
+// Each wheel notch doubles or halves the debug camera's speed; past 2^20 a
+// doubling would soon overflow, and the camera could not be steered anyway.
+constexpr int32_t MIN_DEBUG_CAMERA_SPEED = 1;
+constexpr int32_t MAX_DEBUG_CAMERA_SPEED = 1 << 20;
+
 namespace {
 
 constexpr int SCAN_ENTER = 28;
@@ -214,11 +219,9 @@ void CAPPLICATION::Step(float stepSeconds)
             g_PhysicsEnabled = true;
         float wheel = g_Input->mouseMotion.z;
         if (wheel < 0)
-            DebugCameraSpeed *= 2;
+            DebugCameraSpeed = std::min(DebugCameraSpeed, MAX_DEBUG_CAMERA_SPEED / 2) * 2;
         else if (wheel > 0)
-            DebugCameraSpeed /= 2;
-        if (DebugCameraSpeed <= 1)
-            DebugCameraSpeed = 1;
+            DebugCameraSpeed = std::max(DebugCameraSpeed / 2, MIN_DEBUG_CAMERA_SPEED);
         DebugCamera(stepSeconds, static_cast<float>(DebugCameraSpeed));
         g_Renderer->DrawText(static_cast<int16_t>(g_Renderer->screenWidth - 15),
                              static_cast<int16_t>(g_Renderer->screenHeight - 15), 1, 1, 1, 1, "S");

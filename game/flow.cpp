@@ -21,12 +21,25 @@ namespace {
 constexpr int SCAN_P = 25;
 constexpr float NEW_GAME_START_X = -5000;
 
+// A sequence cut short brings neither its bonus nor its wave.
+void EndLevelComplete()
+{
+    g_LevelComplete = false;
+    g_LevelCompleteTime = 0;
+}
+
+// An empty entry holds 0, so a game that scored nothing has no place.
+bool EarnsAPlaceInTheTable(int32_t score) { return score > 0 && score >= g_HighScores.scores[HIGHSCORE_ENTRIES - 1]; }
+
 // Taken before the next wave is placed, which recounts the pods.
 int64_t LevelBonus() { return int64_t(g_Pods) * g_Level * 1000; }
 
 void StartNewGame(CGAME& game)
 {
     g_GameOver = false;
+    EndLevelComplete();
+    // The wave's guns are set for the level, so the level comes first.
+    g_Level = 1;
     game.SetupPods();
     game.SetupStations();
     if (C3DOBJECT* player = PlayerObject())
@@ -39,7 +52,6 @@ void StartNewGame(CGAME& game)
     g_Fuel = 100;
     g_NextShipScore = FIRST_SHIP_SCORE;
     g_Weapon = 0;
-    g_Level = 1;
 }
 
 // Only a fresh press starts a game, so a fire button still held from the
@@ -97,6 +109,9 @@ C3DOBJECT* PlayerObject() { return g_Player; }
 
 void StartLevelComplete()
 {
+    // The attract screen's wave can lose its stations too; no game is owed a bonus.
+    if (g_GameOver)
+        return;
     g_LevelCompleteTime = 0;
     g_LevelComplete = true;
 }
@@ -124,8 +139,9 @@ void CGAME::Update(float dt)
 
 void EnterGameOver()
 {
+    EndLevelComplete();
     LoadHighScores(g_HighScores);
-    if (g_Score >= g_HighScores.scores[HIGHSCORE_ENTRIES - 1]) {
+    if (EarnsAPlaceInTheTable(g_Score)) {
         if (g_Game)
             g_Game->ClearNameEntry();
         g_NameEntry = true;

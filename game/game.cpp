@@ -61,10 +61,10 @@ CGAME::~CGAME()
     if (g_TractorJoint)
         g_Physics->DestroyJoint(g_TractorJoint);
     g_TractorJoint = nullptr;
-    FreeUserData<float>(g_Bomb);
-    FreeUserData<float>(g_ClusterBomb);
+    FreeUserData<BombData>(g_Bomb);
+    FreeUserData<BombData>(g_ClusterBomb);
     for (C3DSPRITE* bomblet : g_Bomblets)
-        FreeUserData<float>(bomblet);
+        FreeUserData<BombData>(bomblet);
     for (C3DMESH* station : g_Stations)
         FreeUserData<StationData>(station);
     for (C3DMESH* pod : g_FuelPods)

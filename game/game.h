@@ -87,6 +87,7 @@ public:
     virtual void UpdateParticles(float dt);
 };
 
-// Ends a game: the table is read again, name entry starts for a qualifying
-// score, and the attract screen returns.
+// Ends a game: a level-complete sequence under way stops, the table is read
+// again, name entry starts for a qualifying score above 0, and the attract
+// screen returns.
 void EnterGameOver();

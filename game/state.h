@@ -50,7 +50,8 @@ void CountStationDestroyed();
 // The wreck has burnt out: a spare ship with fuel left respawns, otherwise
 // the game ends.
 void LoseShip();
-// The last station of the wave has gone: the level-complete sequence starts.
+// The last station of the wave has gone: the level-complete sequence starts,
+// while a game is in progress.
 void StartLevelComplete();
 
 // The player's ship as a 3D object, or null while there is none.

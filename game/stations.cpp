@@ -24,9 +24,11 @@ constexpr float SHOT_SPEED = 250.0f;
 constexpr float TOPPLED_UP_Y = 0.2f;
 constexpr float WRECK_PUFF_INTERVAL = 0.25f;
 constexpr float THROW_FORCE = 2000000.0f;
-// Where a station goes when no free spot turns up: above the ground, away
-// from where a new ship starts, from where it falls onto the ground.
-constexpr VECTOR FALLBACK_SPOT{0, GROUND_PROBE_Y, PLAY_PLANE_Z};
+// Where the draws find no free spot, the field is walked from its left end
+// in strides of at least a twentieth of its width, so a wave that falls back
+// is spread over the field rather than piled on one spot.
+constexpr float FIELD_LEFT_X = -15000.0f;
+constexpr float FALLBACK_STRIDE = 1000.0f;
 
 StationData* DataOf(C3DOBJECT* station) { return static_cast<StationData*>(station->userData); }
 
@@ -53,6 +55,32 @@ bool SpotIsFree(VECTOR spot, const C3DOBJECT* object)
         }
     }
     return true;
+}
+
+// On the ground below x, or in the play plane at the probe's height where
+// there is no ground.
+VECTOR SpotAt(float x, const C3DOBJECT* object)
+{
+    RAYHIT* hit = GroundBelow(x);
+    if (!hit) {
+        return {x, GROUND_PROBE_Y, PLAY_PLANE_Z};
+    }
+    return {hit->position.x, hit->position.y + object->radius, hit->position.z};
+}
+
+// The first free spot walking right from the field's left end; the last one
+// tried when none is free.
+VECTOR WalkedSpot(const C3DOBJECT* object)
+{
+    float stride = std::max(FALLBACK_STRIDE, 2 * object->radius);
+    VECTOR spot{};
+    for (int step = 0; step < FREE_SPOT_DRAWS; ++step) {
+        spot = SpotAt(FIELD_LEFT_X + stride * float(step), object);
+        if (SpotIsFree(spot, object)) {
+            return spot;
+        }
+    }
+    return spot;
 }
 
 VECTOR UpVector(const C3DOBJECT* object)
@@ -100,7 +128,7 @@ VECTOR CGAME::FindFreeSpot(C3DOBJECT* object)
             return spot;
         }
     }
-    return FALLBACK_SPOT;
+    return WalkedSpot(object);
 }
 
 void CGAME::SetupStations()
@@ -117,6 +145,8 @@ void CGAME::SetupStations()
         station->SetPositionVector(FindFreeSpot(station));
         station->SetRotation(0, 0, 0);
         station->EnableGeom();
+        // A body asleep from the last wave would hang where it was put.
+        station->EnableBody();
         station->Show();
         station->flags |= OBJ_ACTIVE;
         if (StationData* data = DataOf(station)) {

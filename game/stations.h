@@ -3,7 +3,7 @@
 
 struct RAYHIT;
 
-// Draws for a free station spot before the fixed fallback spot is used.
+// Draws for a free station spot before the field is walked for one.
 constexpr int FREE_SPOT_DRAWS = 1000;
 
 // The ground straight below (x, -10000) in the play plane, or null where the

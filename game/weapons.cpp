@@ -2,6 +2,7 @@
 #include "game/weapons.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/application.h"
 #include "app/timing.h"
@@ -34,24 +35,67 @@ constexpr float STATION_BLAST_THRESHOLD = 100000.0f;
 constexpr float POD_BLAST_THRESHOLD = 150000.0f;
 constexpr float SHIP_BLAST_THRESHOLD = 750000.0f;
 
+// A bomb that has met nothing by then never will: past the end of the
+// terrain it would fall for ever and hold its weapon.
+constexpr float BOMB_FLIGHT_LIMIT = 10.0f;
+
 constexpr float STATIC_GUN_RANGE = 400.0f;
 constexpr float STATIC_GUN_FUEL_PER_SECOND = 20.0f;
 constexpr float STATIC_GUN_DAMAGE_RADIUS = 30.0f;
 
-// Every bomb, carrier and bomblet carries its trail timer in userData; a
-// flash is left behind whenever it runs out.
+BombData* BombDataOf(C3DOBJECT* bomb) { return static_cast<BombData*>(bomb->userData); }
+
+// A flash is left behind whenever the trail timer runs out.
 void TickTrail(CGAME& game, C3DSPRITE* object, float dt, float size, float growth, const char* texture)
 {
-    auto* timer = static_cast<float*>(object->userData);
-    if (!timer) {
+    BombData* data = BombDataOf(object);
+    if (!data) {
         return;
     }
-    *timer -= dt;
-    if (*timer > 0) {
+    data->trailTimer -= dt;
+    if (data->trailTimer > 0) {
         return;
     }
     game.SpawnFlash(object->position, 0.5f, size, growth, EFFECT_WHITE, texture);
-    *timer = TRAIL_INTERVAL;
+    data->trailTimer = TRAIL_INTERVAL;
+}
+
+// The bottom of the terrain's bounds; without a terrain nothing is below it.
+float LowestGround()
+{
+    if (!g_Terrain || !g_Terrain->geom) {
+        return -std::numeric_limits<float>::infinity();
+    }
+    dReal bounds[6];
+    dGeomGetAABB(g_Terrain->geom, bounds);
+    return float(bounds[2]);
+}
+
+// Counts a bomb's flight on; true once it is below all ground or too long in
+// the air.
+bool FlightIsOver(C3DOBJECT* bomb, float dt)
+{
+    BombData* data = BombDataOf(bomb);
+    if (data) {
+        data->flightTime += dt;
+    }
+    bool tooLong = data && data->flightTime >= BOMB_FLIGHT_LIMIT;
+    return tooLong || bomb->position.y < LowestGround();
+}
+
+void StartFlight(C3DOBJECT* bomb)
+{
+    if (BombData* data = BombDataOf(bomb)) {
+        data->flightTime = 0;
+    }
+}
+
+void StopBombRunSound()
+{
+    if (g_BombRunSound != NO_SOUND) {
+        g_SoundManager->StopSound(g_BombRunSound);
+        g_BombRunSound = NO_SOUND;
+    }
 }
 
 VECTOR LinearVelocity(const C3DOBJECT* object)
@@ -77,6 +121,16 @@ void Park(C3DOBJECT* object)
     object->Hide();
 }
 
+// Parks a bomb whose flight is over, without a blast; whether it did.
+bool EndedUnspent(C3DOBJECT* bomb, float dt)
+{
+    if (!FlightIsOver(bomb, dt)) {
+        return false;
+    }
+    Park(bomb);
+    return true;
+}
+
 // Drops a bomb or carrier at the ship, carrying the ship's motion in the plane.
 void DropFromShip(CGAME& game, C3DSPRITE* bomb)
 {
@@ -84,6 +138,7 @@ void DropFromShip(CGAME& game, C3DSPRITE* bomb)
         return;
     }
     Deploy(game, bomb, g_Player->position);
+    StartFlight(bomb);
     if (g_Player->body && bomb->body) {
         VECTOR v = LinearVelocity(g_Player);
         dBodySetLinearVel(bomb->body, v.x, v.y, 0);
@@ -166,17 +221,24 @@ void CGAME::UpdateWeapons(float dt)
         }
     }
     if (g_Bomb && g_Bomb->IsVisible()) {
-        float flicker = float(Random(16) + 16);
-        g_Bomb->SetScale(flicker, flicker, 1);
-        TickTrail(*this, g_Bomb, dt, 32, -32, "tga/effects/flare8.tga");
+        if (EndedUnspent(g_Bomb, dt)) {
+            StopBombRunSound();
+        } else {
+            float flicker = float(Random(16) + 16);
+            g_Bomb->SetScale(flicker, flicker, 1);
+            TickTrail(*this, g_Bomb, dt, 32, -32, "tga/effects/flare8.tga");
+        }
     }
+    // A carrier that ends unspent releases no bomblets.
     if (g_ClusterBomb && g_ClusterBomb->IsVisible()) {
-        TickTrail(*this, g_ClusterBomb, dt, 64, -64, "tga/effects/candle.tga");
+        if (!EndedUnspent(g_ClusterBomb, dt)) {
+            TickTrail(*this, g_ClusterBomb, dt, 64, -64, "tga/effects/candle.tga");
+        }
     } else if (g_BombletsPending) {
         ReleaseBomblets();
     }
     for (C3DSPRITE* bomblet : g_Bomblets) {
-        if (bomblet && bomblet->IsVisible()) {
+        if (bomblet && bomblet->IsVisible() && !EndedUnspent(bomblet, dt)) {
             TickTrail(*this, bomblet, dt, 32, -32, "tga/effects/candle.tga");
         }
     }
@@ -199,10 +261,7 @@ void CGAME::PlayBombLaunchSound()
 
 void CGAME::DetonateBomb()
 {
-    if (g_BombRunSound != NO_SOUND) {
-        g_SoundManager->StopSound(g_BombRunSound);
-        g_BombRunSound = NO_SOUND;
-    }
+    StopBombRunSound();
     PlayBombBlastSound();
     VECTOR at = g_Bomb->position;
     SpawnFlash(at, 0.5f, 256, 4096, EFFECT_ORANGE, "tga/effects/flare4.tga");
@@ -243,6 +302,7 @@ void CGAME::ReleaseBomblets()
             continue;
         }
         Deploy(*this, bomblet, {carrier.x, carrier.y + 10, carrier.z});
+        StartFlight(bomblet);
         float vx = float(Random(150) - 75);
         float vy = float(Random(50) + 25);
         if (bomblet->body) {

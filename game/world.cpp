@@ -190,12 +190,12 @@ void CreateProjectiles()
     }
 }
 
-// Bombs carry the timer of their trail.
+// Bombs carry their trail timer and flight time.
 C3DSPRITE* CreateBomb(const char* tag, float size, const char* texture, uint32_t category)
 {
     C3DSPRITE* bomb = CreateShot(tag, size, texture, category, BOMB_COLLIDES);
     Park(bomb);
-    bomb->userData = new float(BOMB_TRAIL_INTERVAL);
+    bomb->userData = new BombData{BOMB_TRAIL_INTERVAL, 0};
     return bomb;
 }
 

@@ -25,6 +25,13 @@ struct ProjectileRecord {
     float life = 0;
 };
 
+// Every bomb, carrier and bomblet: a flash is left behind whenever the trail
+// timer runs out, and the flight ends after a while.
+struct BombData {
+    float trailTimer = 0;
+    float flightTime = 0;
+};
+
 struct StationData {
     float fireTimer = 0;
     float fuelReserve = 0;

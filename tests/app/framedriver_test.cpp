@@ -118,7 +118,7 @@ TEST_F(FrameDriver, SingleStepModeAdvancesOneStepPerEnterPress)
     SendKeyUp(SCAN_ENTER);
 }
 
-TEST_F(FrameDriver, DebugCameraSpeedNeverFallsBelowOne)
+TEST_F(FrameDriver, DebugCameraSpeedStaysWithinOneAndTwoToTheTwentieth)
 {
     SingleStepMode = true;
     g_Input->mouseMotion.z = 120;  // wheel away from the user halves the speed
@@ -127,6 +127,11 @@ TEST_F(FrameDriver, DebugCameraSpeedNeverFallsBelowOne)
     g_Input->mouseMotion.z = -120;
     RunFrame(STEP_SECONDS + 1e-4);
     EXPECT_EQ(DebugCameraSpeed, 2);
+    // Forty notches toward the user would double past a 32-bit int.
+    g_Input->mouseMotion.z = -120;
+    for (int frame = 0; frame < 40; ++frame)
+        RunFrame(STEP_SECONDS + 1e-4);
+    EXPECT_EQ(DebugCameraSpeed, 1 << 20);
     g_Input->mouseMotion.z = 0;
 }
 

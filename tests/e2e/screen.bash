@@ -209,21 +209,32 @@ drops=0
 last_change="never looked at"
 bombing() { echo "$drops bombs dropped in all; the world's last change: $last_change"; }
 
-# wait_name_entry <looks> <ship>: watches for the high-score prompt after
-# the last ship, bombing a ship that stands still on the way. A white flash
-# behind the prompt's place is not the prompt: its green cursor must show too.
-wait_name_entry() {
+# wait_game_end <looks> <ship>: watches, after the last ship, for the end of
+# the game, bombing the ship where it rests (see bomb_resting_ship) so that it
+# does not sit out its fuel. A game that scored asks for a name (the prompt
+# with the green name cursor, since a white flash behind the prompt alone once
+# passed for it); a score of 0 never enters the table and the attract screen
+# comes back. Sets $game_end to "entry" or "attract".
+wait_game_end() {
   local look
   for look in $(seq 1 "$1"); do
     # shellcheck disable=SC2086
     grab entry.png $NEW_HIGH_SCORE
     # shellcheck disable=SC2086
     grab cursor.png $NAME_LINE
-    [ "$(count entry.png "$WHITE")" -gt 30 ] && [ "$(count cursor.png "$GREEN_CORE")" -gt 3 ] && return 0
+    if [ "$(count entry.png "$WHITE")" -gt 30 ] && [ "$(count cursor.png "$GREEN_CORE")" -gt 3 ]; then
+      game_end=entry
+      return 0
+    fi
+    # shellcheck disable=SC2086
+    if [ "$(most 1 "$RED" $PRESS_FIRE)" -gt 40 ]; then
+      game_end=attract
+      return 0
+    fi
     [ "$look" -ge 20 ] && [ $((look % 5)) -eq 0 ] && bomb_resting_ship "$2"
     sleep 0.3
   done
-  fail "no name entry after the last ship ($(bombing))"
+  fail "neither name entry nor the attract screen after the last ship ($(bombing))"
 }
 
 own_display

@@ -2,8 +2,10 @@
 # One whole game as a player sees it, through the real binary, real X input
 # and the pixels on the screen: the attract screen, a click that starts the
 # game, the pause key freezing the world under the HUD, the ship left alone
-# falling and crashing until no ship is left, the new high score typed in,
-# "hiscore.dat" written, and Escape ending the game with exit code 0.
+# falling and crashing until no ship is left, the new high score typed in and
+# "hiscore.dat" written (or, when the bombs hit no station and the score is
+# still 0, no name entry and no table), and Escape ending the game with exit
+# code 0.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
@@ -50,9 +52,11 @@ sleep 1
 grab paused2.png $WORLD
 moved=$(differ paused1.png paused2.png)
 [ "$moved" -lt 20 ] || fail "the world moves while paused ($moved pixels changed)"
+# The score line of a game that has scored nothing yet.
 # shellcheck disable=SC2086
 grab score.png $SCORE_LINE
 [ "$(count score.png "$WHITE")" -gt 10 ] || fail "no score line while paused"
+keep score.png "$WHITE"
 press p
 sleep 0.3
 # shellcheck disable=SC2086
@@ -94,21 +98,40 @@ for ship in 1 2 3 4; do
   echo "wreck $ship, then a new ship: ok"
 done
 
-# The last ship goes down; with an empty table a score of 0 is a high score.
-wait_name_entry 100 5
-echo "game over, name entry: ok"
+# The last ship goes down. A bomb that wrecked a station scored, and with an
+# empty table any score above 0 is a high score; a score of 0 never is.
+wait_game_end 100 5
 
-timeout 20 xdotool type --delay 150 "Ace 7"
-press Return
-sleep 1
-[ -f hiscore.dat ] || fail "no hiscore.dat"
-[ "$(stat -c %s hiscore.dat)" -eq 492 ] || fail "hiscore.dat is $(stat -c %s hiscore.dat) bytes"
-name=$(head -c 32 hiscore.dat | tr '\0' '\n' | head -n 1)
-[ "$name" = "Ace 7" ] || fail "hiscore.dat holds '$name'"
+# Whether the game scored: its score line against the one of a score of 0.
 # shellcheck disable=SC2086
-red=$(most 4 "$RED" $PRESS_FIRE)
-[ "$red" -gt 40 ] || fail "no attract screen after the name"
-echo "high score stored: ok"
+grab final.png $SCORE_LINE
+keep final.png "$WHITE"
+scored=$(differ final.png score.png)
+
+if [ "$game_end" = attract ]; then
+  [ "$scored" -le 8 ] || fail "a game that scored has no name entry ($scored pixels of the score line changed)"
+  sleep 1
+  [ ! -e hiscore.dat ] || fail "a score of 0 was written to hiscore.dat"
+  echo "game over with a score of 0, no name entry and no table: ok"
+else
+  [ "$scored" -gt 8 ] || fail "name entry for a score of 0"
+  echo "game over, name entry: ok"
+
+  timeout 20 xdotool type --delay 150 "Ace 7"
+  press Return
+  for _ in $(seq 1 50); do
+    [ -f hiscore.dat ] && break
+    sleep 0.2
+  done
+  [ -f hiscore.dat ] || fail "no hiscore.dat"
+  [ "$(stat -c %s hiscore.dat)" -eq 492 ] || fail "hiscore.dat is $(stat -c %s hiscore.dat) bytes"
+  name=$(head -c 32 hiscore.dat | tr '\0' '\n' | head -n 1)
+  [ "$name" = "Ace 7" ] || fail "hiscore.dat holds '$name'"
+  # shellcheck disable=SC2086
+  red=$(most 4 "$RED" $PRESS_FIRE)
+  [ "$red" -gt 40 ] || fail "no attract screen after the name"
+  echo "high score stored: ok"
+fi
 
 stop_game
 echo "whole game: ok"

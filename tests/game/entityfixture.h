@@ -117,7 +117,7 @@ protected:
     static C3DSPRITE* MakeBomb(const char* tag, float size, uint32_t category)
     {
         C3DSPRITE* bomb = MakeBall(tag, size, category, ~(2u | 8u | 16u | 32u));
-        bomb->userData = new float(0.05f);
+        bomb->userData = new BombData{0.05f, 0};
         return bomb;
     }
 

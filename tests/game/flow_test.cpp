@@ -18,6 +18,14 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
+void WriteTableWithTenthScore(int32_t tenth)
+{
+    HIGHSCORETABLE table{};
+    for (int i = 0; i < HIGHSCORE_ENTRIES; ++i)
+        table.scores[i] = tenth + 1000 * (HIGHSCORE_ENTRIES - 1 - i);
+    SaveHighScores(table);
+}
+
 TEST_F(FlowTest, AttractScreenShowsGameOverBelowTheHudAndKeepsTheWorldRunning)
 {
     g_Score = 4321;
@@ -68,6 +76,7 @@ TEST_P(StartTest, FreshPressStartsANewGameWithItsCounters)
     EXPECT_EQ(g_NextShipScore, 50000);
     EXPECT_EQ(g_Weapon, 0);
     EXPECT_EQ(g_Level, 1);
+    EXPECT_EQ(game->stationsLevel, 1);  // the new wave's guns too
     // The attract screen still runs in the step that starts the game.
     EXPECT_NE(FindText("H I G H    S C O R E S"), nullptr);
     Step();
@@ -187,26 +196,65 @@ TEST_F(FlowTest, LevelCompleteAfterTenSecondsAddsTheBonusOnceAndPlacesTheNextWav
     EXPECT_EQ(FindText("L E V E L    C O M P L E T E"), nullptr);
 }
 
-TEST_F(FlowTest, LevelCompleteRunsOnWhilePausedAndUnderTheAttractScreen)
+TEST_F(FlowTest, LevelCompleteRunsOnWhilePaused)
 {
-    struct Case {
-        bool paused;
-        bool gameOver;
-    };
-    for (Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
-        SCOPED_TRACE(testing::Message() << "paused " << c.paused << " game over " << c.gameOver);
-        g_Paused = c.paused;
-        g_GameOver = c.gameOver;
-        g_Level = 1;
-        g_Score = 0;
-        g_Pods = 2;
-        StartLevelComplete();
-        g_LevelCompleteTime = 9.99f;
-        Step();
-        EXPECT_FALSE(g_LevelComplete);
-        EXPECT_EQ(g_Level, 2);
-        EXPECT_EQ(g_Score, 2000);
+    g_Paused = true;
+    g_GameOver = false;
+    g_Pods = 2;
+    StartLevelComplete();
+    g_LevelCompleteTime = 9.99f;
+    Step();
+    EXPECT_FALSE(g_LevelComplete);
+    EXPECT_EQ(g_Level, 2);
+    EXPECT_EQ(g_Score, 2000);
+}
+
+// The last game scored 500, below a table whose tenth entry is 5000.
+void EndGameDuringLevelComplete()
+{
+    g_GameOver = false;
+    g_Score = 500;
+    g_Level = 2;
+    g_Pods = 3;
+    StartLevelComplete();
+    g_LevelCompleteTime = 5;
+    EnterGameOver();
+}
+
+TEST_F(FlowTest, GameOverEndsTheLevelCompleteSequenceWithoutItsBonus)
+{
+    WriteTableWithTenthScore(5000);
+    EndGameDuringLevelComplete();
+    EXPECT_FALSE(g_LevelComplete);
+    for (int second = 0; second < 11; ++second) {
+        Step(1);
+        EXPECT_EQ(game->calls, ENTITY_PASSES) << second;
+        EXPECT_EQ(FindText("L E V E L    C O M P L E T E"), nullptr) << second;
     }
+    EXPECT_EQ(g_Score, 500);
+    EXPECT_EQ(g_Level, 2);
+
+    // The attract screen's wave losing its last station owes no game a bonus.
+    g_StationsLeft = 1;
+    CountStationDestroyed();
+    EXPECT_FALSE(g_LevelComplete);
+}
+
+TEST_F(FlowTest, NewGameWithinTheTenSecondsStartsAtLevelOneWithNothingFromTheLast)
+{
+    WriteTableWithTenthScore(5000);
+    EndGameDuringLevelComplete();
+    PressFire();
+    Step();
+    ASSERT_FALSE(g_GameOver);
+    g_Input->mouseButtons = g_Input->previousMouseButtons = 0;
+    for (int second = 0; second < 11; ++second) {
+        Step(1);
+        EXPECT_EQ(game->calls, ENTITY_PASSES) << second;
+    }
+    EXPECT_EQ(g_Score, 0);
+    EXPECT_EQ(g_Level, 1);
+    EXPECT_EQ(g_NextShipScore, 50000);
 }
 
 TEST_F(FlowTest, LevelBonusPassingTwoShipThresholdsGivesOneShip)
@@ -229,14 +277,6 @@ TEST_F(FlowTest, LevelBonusPassingTwoShipThresholdsGivesOneShip)
     EXPECT_STREQ(g_HiScoreName, "");
 }
 
-void WriteTableWithTenthScore(int32_t tenth)
-{
-    HIGHSCORETABLE table{};
-    for (int i = 0; i < HIGHSCORE_ENTRIES; ++i)
-        table.scores[i] = tenth + 1000 * (HIGHSCORE_ENTRIES - 1 - i);
-    SaveHighScores(table);
-}
-
 TEST_F(FlowTest, GameOverEntersNameEntryForAScoreEqualToTheTenth)
 {
     WriteTableWithTenthScore(5000);
@@ -249,6 +289,27 @@ TEST_F(FlowTest, GameOverEntersNameEntryForAScoreEqualToTheTenth)
     EXPECT_EQ(g_App->lastChar, 0);
     EXPECT_EQ(g_TitleScroll, 768 - 50);
     EXPECT_EQ(g_HighScores.scores[9], 5000);  // read again from the file
+}
+
+TEST_F(FlowTest, ScoreOfZeroNeverEntersTheTable)
+{
+    struct Case {
+        const char* table;
+        bool writeTable;
+    };
+    for (Case c : {Case{"no file", false}, Case{"empty table", true}}) {
+        SCOPED_TRACE(c.table);
+        if (c.writeTable)
+            SaveHighScores(HIGHSCORETABLE{});
+        g_GameOver = false;
+        g_Score = 0;
+        EnterGameOver();
+        EXPECT_TRUE(g_GameOver);
+        EXPECT_FALSE(g_NameEntry);
+        Step();
+        EXPECT_NE(FindText("G A M E    O V E R"), nullptr);
+        EXPECT_EQ(std::filesystem::exists(HIGHSCORE_FILE), c.writeTable);
+    }
 }
 
 TEST_F(FlowTest, GameOverBelowTheTableReturnsToTheAttractScreen)

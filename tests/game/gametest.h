@@ -20,6 +20,7 @@
 class RecordingGame : public CGAME {
 public:
     std::vector<std::string> calls;
+    int32_t stationsLevel = 0;  // the level the last wave's guns were set for
 
     void UpdateRadar(float) override { calls.push_back("UpdateRadar"); }
     void UpdateStations(float) override { calls.push_back("UpdateStations"); }
@@ -36,6 +37,7 @@ public:
     void SetupStations() override
     {
         calls.push_back("SetupStations");
+        stationsLevel = g_Level;
         g_StationsLeft = 20;
     }
     void RespawnPlayer() override { calls.push_back("RespawnPlayer"); }
@@ -57,8 +59,11 @@ protected:
         EnterFreshFolder();
     }
 
+    // The counters go back as well: a game in progress or paused would meet
+    // the next test's fixture, which may not reset them.
     void TearDown() override
     {
+        ResetCounters();
         std::filesystem::current_path(previousFolder);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         std::filesystem::remove_all(folder);

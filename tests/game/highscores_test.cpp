@@ -1,5 +1,6 @@
 // The high-score table and its file, the check record, name entry and the
 // attract screen.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -224,7 +225,8 @@ TEST_F(HighScoreTest, RandomFilesNeverBreakTheTableOrTheScreen)
         g_TitleScroll = 888;
         game->ShowTitleScreen(0);
         EXPECT_EQ(g_TextCount, 11);
-        g_Score = g_HighScores.scores[9];
+        // At least 1: a game that scored nothing has no place in any table.
+        g_Score = std::max(g_HighScores.scores[9], 1);
         EnterGameOver();
         EXPECT_TRUE(g_NameEntry);
         InsertHighScore(g_Score, "R");

@@ -35,22 +35,49 @@ TEST_F(Stations, WaveStandsTwentyUprightStationsOnFreeGround)
     }
 }
 
-TEST_F(Stations, NoGroundFallsBackToAFixedSpotAfterTheCappedDraws)
+TEST_F(Stations, EveryStationOfAWaveComesDownOntoTheGround)
+{
+    // The fixture's stations are asleep, as a body at rest from the last wave is.
+    game->SetupStations();
+    for (int step = 0; step < 120; ++step)
+        g_Physics->StepWorld(STEP_SECONDS);
+    for (int i = 0; i < STATION_COUNT; ++i) {
+        EXPECT_TRUE(dBodyIsEnabled(g_Stations[i]->body)) << i;
+        const dReal* at = dBodyGetPosition(g_Stations[i]->body);
+        EXPECT_NEAR(float(at[1]), GROUND_Y + 20, 1) << i;  // half the box's height
+    }
+}
+
+TEST_F(Stations, WithoutGroundAWaveIsSpreadAlongThePlayPlane)
 {
     C3DMESH* ground = g_Terrain;
     g_Terrain = nullptr;
-    VECTOR spot = game->FindFreeSpot(g_Stations[0]);
+    game->SetupStations();
     g_Terrain = ground;
-    EXPECT_EQ(spot, (VECTOR{0, -10000, PLAY_PLANE_Z}));
+    EXPECT_EQ(g_StationsLeft, STATION_COUNT);
+    for (int i = 0; i < STATION_COUNT; ++i) {
+        VECTOR at = g_Stations[i]->position;
+        EXPECT_EQ(at.z, PLAY_PLANE_Z) << i;
+        EXPECT_GE(at.x, -15000) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_GE(Vec3Length(at - g_Stations[j]->position), 2 * STATION_RADIUS) << i << " " << j;
+    }
+}
 
-    // A field so crowded that every draw is refused ends the same way.
+TEST_F(Stations, CrowdedFieldFallsBackToAFreeSpotOnTheGround)
+{
+    // Every draw is refused: the field is full from -15000 to 4000.
     ClearField();
     for (int i = 0; i < STATION_COUNT; ++i) {
         g_Stations[i]->radius = 1000;
         g_Stations[i]->SetActive(true);
         Place(g_Stations[i], {-15000 + 1000.0f * float(i), GROUND_Y, PLAY_PLANE_Z});
     }
-    EXPECT_EQ(game->FindFreeSpot(g_Stations[0]), (VECTOR{0, -10000, PLAY_PLANE_Z}));
+    VECTOR spot = game->FindFreeSpot(g_Stations[0]);
+    EXPECT_FLOAT_EQ(spot.y, GROUND_Y + 1000);
+    EXPECT_EQ(spot.z, PLAY_PLANE_Z);
+    for (C3DMESH* station : g_Stations)
+        EXPECT_GE(Vec3Length(spot - station->position), 2000);
 }
 
 TEST_F(Stations, FireIntervalsShortenWithTheLevel)

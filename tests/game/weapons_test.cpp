@@ -194,7 +194,7 @@ TEST_F(Weapons, BombFlickersAndLeavesATrailEvery50Milliseconds)
         EXPECT_EQ(g_Bomb->scale.z, 1);
         EXPECT_EQ(g_LiveParticles.size(), step < 3 ? 0u : 1u) << step;
     }
-    EXPECT_EQ(*static_cast<float*>(g_Bomb->userData), 0.05f);
+    EXPECT_EQ(static_cast<BombData*>(g_Bomb->userData)->trailTimer, 0.05f);
     EXPECT_EQ(g_LiveParticles.back()->growth, -32);
 }
 
@@ -227,6 +227,106 @@ TEST_F(Weapons, BombletsComeOutOneStepAfterTheCarrierBursts)
     EXPECT_FALSE(dBodyIsEnabled(g_Bomblets[2]->body));
     EXPECT_TRUE(SoundStarted("snd/explomedi1.wav") || SoundStarted("snd/explomedi2.wav") ||
                 SoundStarted("snd/explomedi3.wav"));
+}
+
+// A bomb, carrier or bomblet in the air, the way each is launched.
+struct FLIGHT {
+    const char* name;
+    C3DSPRITE* (*launch)(EntityGame& game);
+};
+
+void PrintTo(const FLIGHT& flight, std::ostream* out) { *out << flight.name; }
+
+const FLIGHT FLIGHTS[] = {
+    {"bomb",
+     [](EntityGame& game) {
+         game.LaunchBomb();
+         game.PlayBombLaunchSound();
+         return g_Bomb;
+     }},
+    {"carrier",
+     [](EntityGame& game) {
+         game.LaunchClusterBomb();
+         return g_ClusterBomb;
+     }},
+    {"bomblet",
+     [](EntityGame& game) {
+         game.LaunchClusterBomb();
+         game.BurstClusterBomb();
+         game.UpdateWeapons(0);
+         return g_Bomblets[3];
+     }},
+};
+
+class UnspentFlight : public Weapons, public ::testing::WithParamInterface<FLIGHT> {
+protected:
+    void SetUp() override
+    {
+        Weapons::SetUp();
+        ClearField();
+        Place(g_Player, SHIP_AT);
+        bomb = GetParam().launch(*game);
+        ASSERT_TRUE(bomb->IsVisible());
+        loop = g_BombRunSound;
+        flashes = g_LiveParticles.size();
+    }
+
+    // Parked with no blast, its loop silent, its weapon free and no bomblets
+    // to come.
+    void ExpectEndedUnspent()
+    {
+        EXPECT_FALSE(bomb->IsVisible());
+        EXPECT_FALSE(dBodyIsEnabled(bomb->body));
+        EXPECT_FALSE(dGeomIsEnabled(bomb->geom));
+        EXPECT_EQ(g_LiveParticles.size(), flashes);
+        EXPECT_EQ(g_BombRunSound, NO_SOUND);
+        if (loop != NO_SOUND) {
+            EXPECT_FALSE(g_SoundManager->IsSoundPlaying(loop));
+        }
+        EXPECT_FALSE(g_BombletsPending);
+        game->UpdateWeapons(0);
+        if (bomb == g_ClusterBomb) {
+            for (C3DSPRITE* bomblet : g_Bomblets)
+                EXPECT_FALSE(bomblet->IsVisible());
+        }
+    }
+
+    C3DSPRITE* bomb = nullptr;
+    SOUNDHANDLE loop = NO_SOUND;
+    size_t flashes = 0;  // the launch's and the trail's so far
+};
+
+TEST_P(UnspentFlight, BelowTheLowestGroundEndsWithoutABlast)
+{
+    Place(bomb, {-40000, GROUND_Y - 1001, PLAY_PLANE_Z});  // past the ground's end, under its bottom
+    game->UpdateWeapons(STEP_SECONDS);
+    ExpectEndedUnspent();
+}
+
+TEST_P(UnspentFlight, TenSecondsInTheAirEndWithoutABlast)
+{
+    Place(bomb, {-40000, GROUND_Y + 5000, PLAY_PLANE_Z});
+    for (int half = 1; half < 20; ++half) {
+        game->UpdateWeapons(0.5f);
+        ASSERT_TRUE(bomb->IsVisible()) << half;
+    }
+    flashes = g_LiveParticles.size();
+    game->UpdateWeapons(0.5f);
+    ExpectEndedUnspent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, UnspentFlight, ::testing::ValuesIn(FLIGHTS));
+
+TEST_F(Weapons, BombLaunchedAgainAfterAnUnspentFlightGetsItsFullTime)
+{
+    game->LaunchBomb();
+    Place(g_Bomb, {-40000, GROUND_Y - 1001, PLAY_PLANE_Z});
+    game->UpdateWeapons(9.5f);
+    ASSERT_FALSE(g_Bomb->IsVisible());
+    Place(g_Player, SHIP_AT);
+    game->LaunchBomb();
+    game->UpdateWeapons(9.5f);
+    EXPECT_TRUE(g_Bomb->IsVisible());
 }
 
 TEST_F(Weapons, StaticGunBurnsFuelAndDamagesOnlyWhereTheBeamMeetsTheGround)

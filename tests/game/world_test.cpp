@@ -126,7 +126,7 @@ TEST_F(WorldTest, ShotsAndBombsWaitParkedWithTheirRecords)
         EXPECT_TRUE(Parked(bomb));
         EXPECT_EQ(dBodyGetGravityMode(bomb->body), 1);
         ASSERT_NE(bomb->userData, nullptr);
-        EXPECT_EQ(*static_cast<float*>(bomb->userData), 0.05f);
+        EXPECT_EQ(static_cast<BombData*>(bomb->userData)->trailTimer, 0.05f);
     }
     EXPECT_EQ(g_Bomb->radius, 32);
     EXPECT_EQ(g_ClusterBomb->radius, 16);

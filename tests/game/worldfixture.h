@@ -14,8 +14,10 @@
 
 #include "app/timing.h"
 #include "game/game.h"
+#include "game/pods.h"
 #include "game/ship.h"
 #include "game/state.h"
+#include "game/weapons.h"
 #include "game/world.h"
 #include "input/input.h"
 #include "physics/physicsworld.h"
@@ -204,19 +206,29 @@ protected:
         std::filesystem::current_path(folder);
     }
 
-    // The counters and flags that live outside Init.
+    // The counters, flags, cursors and sound handles that live outside Init,
+    // so that no test sees what the one before it left.
     static void ResetGameState()
     {
         g_GameOver = true;
         g_NameEntry = false;
         g_LevelComplete = false;
+        g_LevelCompleteTime = 0;
         g_Paused = false;
         g_PhysicsEnabled = true;
         SingleStepMode = false;
         g_Score = 0;
         g_Weapon = 0;
         g_ImpactSound = NO_SOUND;
+        g_FuelWarningSound = NO_SOUND;
         g_ThrustSound = NO_SOUND;
+        g_ProjectileCursor = 0;
+        g_BombletsPending = false;
+        g_BombRunSound = NO_SOUND;
+        g_StaticSound = NO_SOUND;
+        g_TractorSound = NO_SOUND;
+        g_SiphonSound = NO_SOUND;
+        g_Siphoning = false;
         g_RespawnTimer = 0;
         g_WreckSmokeTimer = 0;
         g_GroundHit.reset();
