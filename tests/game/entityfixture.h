@@ -62,8 +62,14 @@ protected:
         BuildParticles();
     }
 
-    // The game's destructor frees its records and forgets its objects.
-    void TearDown() override { game.reset(); }
+    // The game's destructor frees its records and forgets its objects. A
+    // program starts with no game under way, and the tests of the whole game
+    // that may run next in this program start from there.
+    void TearDown() override
+    {
+        game.reset();
+        g_GameOver = true;
+    }
 
     static void ResetState()
     {

@@ -13,6 +13,8 @@
 #include "app/entry.h"
 #include "app/timing.h"
 #include "game/game.h"
+#include "game/nameentry.h"
+#include "game/state.h"
 #include "input/input.h"
 #include "platform/gfx_recording.h"
 #include "platform/window.h"
@@ -71,6 +73,12 @@ GAMEHARNESS::GAMEHARNESS(const HARNESSOPTIONS& options) : window(options.window)
     g_MouseButtons = 0;
     g_ExitCode = 0;
     SingleStepMode = false;
+    // And the game's: no game under way, no name half typed.
+    g_GameOver = true;
+    g_NameEntry = false;
+    g_LevelComplete = false;
+    g_Score = 0;
+    ResetName();
     UseTestClock();
     if (window) {
         if (!PlatformInit())
