@@ -16,11 +16,6 @@ namespace {
 // before opening audio.
 [[maybe_unused]] const bool g_SilentAudio = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
-// Mesa's shader cache writes from a thread of its own that can still be busy
-// when the leak checker stops the world at exit, and the checker then crashes
-// instead of reporting; the tests gain nothing from the cache.
-[[maybe_unused]] const bool g_NoShaderCache = setenv("MESA_SHADER_CACHE_DISABLE", "true", 0) == 0;
-
 constexpr int64_t TEST_FREQUENCY = 1000000000;
 int64_t g_TestNow = 0;
 int64_t TestCounter() { return g_TestNow; }
