@@ -76,6 +76,46 @@ void Uniform(GLint location, const MATRIX& m) { glUniformMatrix4fv(location, 1, 
 
 bool HasClipControl() { return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"); }
 
+
+// The next level of a mip chain: each texel the mean of the two by two it
+// covers (one row or column at an odd edge). Made here rather than by
+// glGenerateMipmap, which a software driver runs as a draw per level and
+// must first compile a shader for: that cost the start a quarter of a second.
+GFXIMAGE HalfSize(const GFXIMAGE& image)
+{
+    GFXIMAGE half;
+    half.width = std::max(1, image.width / 2);
+    half.height = std::max(1, image.height / 2);
+    half.pixels.resize(size_t(half.width) * size_t(half.height) * 4);
+    for (int32_t y = 0; y < half.height; ++y) {
+        int32_t y0 = std::min(2 * y, image.height - 1), y1 = std::min(2 * y + 1, image.height - 1);
+        for (int32_t x = 0; x < half.width; ++x) {
+            int32_t x0 = std::min(2 * x, image.width - 1), x1 = std::min(2 * x + 1, image.width - 1);
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int32_t px, int32_t py) { return image.pixels[(size_t(py) * image.width + px) * 4 + c]; };
+                int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                half.pixels[(size_t(y) * half.width + x) * 4 + c] = uint8_t((sum + 2) / 4);
+            }
+        }
+    }
+    return half;
+}
+
+// Every level from the image down to one texel, into the bound texture.
+void UploadMipChain(const GFXIMAGE& image)
+{
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
+    GFXIMAGE level;
+    const GFXIMAGE* above = &image;
+    for (GLint index = 1; above->width > 1 || above->height > 1; ++index) {
+        level = HalfSize(*above);
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.pixels.data());
+        above = &level;
+    }
+}
+
 }  // namespace
 
 void PrepareGlWindow()
@@ -418,9 +458,7 @@ std::unique_ptr<TEXTURE> GLDEVICE::CreateTexture(const GFXIMAGE& image)
     glGenTextures(1, &name);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipChain(image);
     // Stage 0's sampler filters it in 3D, these in 2D, where images are
     // drawn at their own size and need only the top level.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
