@@ -43,8 +43,6 @@ constexpr int SCAN_W = 17;
 constexpr int SCAN_A = 30;
 constexpr int SCAN_S = 31;
 constexpr int SCAN_D = 32;
-constexpr int PAD_BACK = 8;
-constexpr int PAD_START = 9;
 
 // Exponential smoothing through a carried remainder: A = 0.05 (x + R) and
 // R = (x + R) - A, which is A <- 0.05 x + 0.95 A starting from 0. `value`

@@ -18,15 +18,6 @@ constexpr int SCAN_BACKSPACE = 14;
 constexpr int SCAN_ENTER = 28;
 constexpr int NAME_LENGTH_LIMIT = HIGHSCORE_NAME_SIZE - 1;
 
-constexpr int PAD_A = 0;
-constexpr int PAD_B = 1;
-constexpr int PAD_BACK = 8;
-constexpr int PAD_START = 9;
-constexpr int PAD_DOWN = 12;
-constexpr int PAD_LEFT = 13;
-constexpr int PAD_RIGHT = 14;
-constexpr int PAD_UP = 15;
-
 // A d-pad direction held down steps on by itself, as a key repeats.
 constexpr float REPEAT_DELAY = 0.4f;
 constexpr float REPEAT_INTERVAL = 0.1f;

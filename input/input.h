@@ -6,6 +6,17 @@
 #include "math/vector.h"
 #include "platform/input.h"
 
+// The buttons the game names, as this layer numbers them: the classic pad's
+// order, with the hat's d-pad as 12 to 15.
+constexpr int PAD_A = 0;
+constexpr int PAD_B = 1;
+constexpr int PAD_BACK = 8;
+constexpr int PAD_START = 9;
+constexpr int PAD_DOWN = 12;
+constexpr int PAD_LEFT = 13;
+constexpr int PAD_RIGHT = 14;
+constexpr int PAD_UP = 15;
+
 class CINPUT {
 public:
     CINPUT();

@@ -11,19 +11,10 @@
 #include "app/timing.h"
 #include "game/gametest.h"
 #include "game/nameentry.h"
+#include "input/input.h"
 #include "support/gameharness.h"
 
 namespace {
-
-// The game's own button numbers (platform/input.h).
-constexpr int PAD_A = 0;
-constexpr int PAD_B = 1;
-constexpr int PAD_BACK = 8;
-constexpr int PAD_START = 9;
-constexpr int PAD_DOWN = 12;
-constexpr int PAD_LEFT = 13;
-constexpr int PAD_RIGHT = 14;
-constexpr int PAD_UP = 15;
 
 // The name entry of a game object, fed the first controller's buttons as the
 // input layer stores them once a step.
