@@ -28,6 +28,7 @@
 #include "scene/line.h"
 #include "scene/mesh.h"
 #include "scene/sprite.h"
+#include "support/gameharness.h"
 #include "scene/sprite2d.h"
 
 // Top of the flat ground in the play plane.
@@ -62,18 +63,13 @@ protected:
         BuildParticles();
     }
 
-    // The game's destructor frees its records and forgets its objects. A
-    // program starts with no game under way, and the tests of the whole game
-    // that may run next in this program start from there.
-    void TearDown() override
-    {
-        game.reset();
-        g_GameOver = true;
-    }
+    // The game's destructor frees its records and forgets its objects.
+    void TearDown() override { game.reset(); }
 
+    // A game under way at its start.
     static void ResetState()
     {
-        g_Score = 0;
+        ResetGameGlobals();
         g_HiScore = 0;
         g_HiScoreName[0] = 0;
         g_Ships = 4;
@@ -82,15 +78,6 @@ protected:
         g_Level = 1;
         g_StationValue = STATION_BASE_VALUE;
         g_GameOver = false;
-        g_LevelComplete = false;
-        g_LevelCompleteTime = 0;
-        g_ProjectileCursor = 0;
-        g_BombletsPending = false;
-        g_BombRunSound = NO_SOUND;
-        g_StaticSound = NO_SOUND;
-        g_TractorSound = NO_SOUND;
-        g_SiphonSound = NO_SOUND;
-        g_Siphoning = false;
         g_TextCount = 0;
         g_App->runTime = 0;
     }

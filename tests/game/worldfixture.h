@@ -27,6 +27,7 @@
 #include "scene/mesh.h"
 #include "scene/passes.h"
 #include "scene/sprite.h"
+#include "support/gameharness.h"
 
 // A particle or flash the game asked for.
 struct SPAWN {
@@ -180,7 +181,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         SetGfxDeviceFactory(CreateRecordingDevice);
         EnterAssetFolder();
-        ResetGameState();
+        ResetGameGlobals();
         game = std::make_unique<GAME>();
         g_Game = game.get();
         std::srand(1);
@@ -204,35 +205,6 @@ protected:
         for (const char* assets : {"x", "tga", "snd"})
             std::filesystem::create_directory_symlink(std::filesystem::path(ORB_GAME_DIR) / assets, folder / assets);
         std::filesystem::current_path(folder);
-    }
-
-    // The counters, flags, cursors and sound handles that live outside Init,
-    // so that no test sees what the one before it left.
-    static void ResetGameState()
-    {
-        g_GameOver = true;
-        g_NameEntry = false;
-        g_LevelComplete = false;
-        g_LevelCompleteTime = 0;
-        g_Paused = false;
-        g_PhysicsEnabled = true;
-        SingleStepMode = false;
-        g_Score = 0;
-        g_Weapon = 0;
-        g_ImpactSound = NO_SOUND;
-        g_FuelWarningSound = NO_SOUND;
-        g_ThrustSound = NO_SOUND;
-        g_ProjectileCursor = 0;
-        g_BombletsPending = false;
-        g_BombRunSound = NO_SOUND;
-        g_StaticSound = NO_SOUND;
-        g_TractorSound = NO_SOUND;
-        g_SiphonSound = NO_SOUND;
-        g_Siphoning = false;
-        g_RespawnTimer = 0;
-        g_WreckSmokeTimer = 0;
-        g_GroundHit.reset();
-        g_WheelAccumulator = 0;
     }
 
     std::unique_ptr<GAME> game;

@@ -14,7 +14,10 @@
 #include "app/timing.h"
 #include "game/game.h"
 #include "game/nameentry.h"
+#include "game/pods.h"
+#include "game/ship.h"
 #include "game/state.h"
+#include "game/weapons.h"
 #include "input/input.h"
 #include "platform/gfx_recording.h"
 #include "platform/window.h"
@@ -62,23 +65,43 @@ GAMEFOLDER::~GAMEFOLDER()
     }
 }
 
+void ResetGameGlobals()
+{
+    g_GameOver = true;
+    g_NameEntry = false;
+    ResetName();
+    g_LevelComplete = false;
+    g_LevelCompleteTime = 0;
+    g_Paused = false;
+    g_PhysicsEnabled = true;
+    SingleStepMode = false;
+    g_Score = 0;
+    g_Weapon = 0;
+    g_ImpactSound = NO_SOUND;
+    g_FuelWarningSound = NO_SOUND;
+    g_ThrustSound = NO_SOUND;
+    g_ProjectileCursor = 0;
+    g_BombletsPending = false;
+    g_BombRunSound = NO_SOUND;
+    g_StaticSound = NO_SOUND;
+    g_TractorSound = NO_SOUND;
+    g_SiphonSound = NO_SOUND;
+    g_Siphoning = false;
+    g_RespawnTimer = 0;
+    g_WreckSmokeTimer = 0;
+    g_GroundHit.reset();
+    g_WheelAccumulator = 0;
+}
+
 GAMEHARNESS::GAMEHARNESS(const HARNESSOPTIONS& options) : window(options.window)
 {
     // What a fresh process starts with; earlier games in this process may
     // have left the loop's flags changed.
     g_Running = true;
     g_Active = true;
-    g_Paused = false;
-    g_PhysicsEnabled = true;
     g_MouseButtons = 0;
     g_ExitCode = 0;
-    SingleStepMode = false;
-    // And the game's: no game under way, no name half typed.
-    g_GameOver = true;
-    g_NameEntry = false;
-    g_LevelComplete = false;
-    g_Score = 0;
-    ResetName();
+    ResetGameGlobals();
     UseTestClock();
     if (window) {
         if (!PlatformInit())

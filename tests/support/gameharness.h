@@ -72,6 +72,12 @@ private:
     bool recordFrame = false;
 };
 
+// The game's flags, counters, cursors and sound handles that live outside
+// Init, put back as a fresh program starts with them, so that no test sees
+// what a game before it in the same program left: no game under way, no
+// name half typed, no weapon in flight.
+void ResetGameGlobals();
+
 // Scene objects whose position, rotation, scale or body state is not a
 // finite number.
 int CountNonFinitePoses();
