@@ -10,36 +10,11 @@
 #include <string>
 
 #include "input/input_fixture.h"
+#include "support/harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or clears an environment variable for one scope.
-class SCOPEDENV {
-public:
-    SCOPEDENV(const char* name, const char* value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old, hadValue = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~SCOPEDENV()
-    {
-        if (hadValue)
-            setenv(name, previous.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::string previous;
-    bool hadValue = false;
-};
 
 class Mappings : public InputTest {
 protected:

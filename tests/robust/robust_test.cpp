@@ -26,6 +26,7 @@
 #include "sound/soundmanager.h"
 #include "support/autopilot.h"
 #include "support/gameharness.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -57,29 +58,6 @@ void WriteFile(const char* path, const std::vector<char>& bytes)
 {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
-
-// Sets an environment variable for one scope.
-class SCOPEDENV {
-public:
-    SCOPEDENV(const char* name, const char* value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old, hadValue = true;
-        setenv(name, value, 1);
-    }
-    ~SCOPEDENV()
-    {
-        if (hadValue)
-            setenv(name, previous.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::string previous;
-    bool hadValue = false;
-};
 
 // Runs the function in a forked copy of this process and returns what it
 // answered; empty when the child failed.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 // Replaces the performance counter with a clock that moves only when told.
 void UseTestClock();
@@ -17,3 +19,30 @@ void SendKeyUp(int scanCode);
 // close, which the leak checker then cannot attribute to it. Call once a GL
 // context exists: the loaded drivers stay mapped until the process ends.
 void KeepGlDriverLoaded();
+
+// Sets an environment variable for one scope, or clears it when the value
+// is null.
+class SCOPEDENV {
+public:
+    SCOPEDENV(const char* name, const char* value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old, hadValue = true;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~SCOPEDENV()
+    {
+        if (hadValue)
+            setenv(name, previous.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::string previous;
+    bool hadValue = false;
+};
