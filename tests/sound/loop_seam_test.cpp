@@ -45,11 +45,11 @@ TEST_F(LoopSeam, EveryLoopedSoundJoinsItsEndToItsStartWithoutATick)
         SCOPED_TRACE(name);
         std::filesystem::copy_file(std::filesystem::path(ORB_GAME_DIR) / name, name,
                                    std::filesystem::copy_options::overwrite_existing);
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* data = nullptr;
         Uint32 bytes = 0;
-        ASSERT_NE(SDL_LoadWAV(name, &spec, &data, &bytes), nullptr) << SDL_GetError();
-        ASSERT_EQ(spec.channels, 1);
+        ASSERT_NE(SDL_LoadWAV(name, &format, &data, &bytes), nullptr) << SDL_GetError();
+        ASSERT_EQ(format.channels, 1);
         std::vector<int16_t> loop(bytes / 2);
         std::memcpy(loop.data(), data, loop.size() * 2);
         SDL_FreeWAV(data);
