@@ -60,6 +60,9 @@ constexpr uint32_t SHIP_COLLIDES = ~(CATEGORY_SHIP | CATEGORY_PROJECTILE | CATEG
 constexpr uint32_t PROJECTILE_COLLIDES = ~(CATEGORY_PROJECTILE | CATEGORY_BOMB | CATEGORY_CLUSTER);
 constexpr uint32_t BOMB_COLLIDES = SHIP_COLLIDES;
 
+// The terrain's tiles, across its width and along its depth.
+constexpr uint32_t TERRAIN_TILES_ACROSS = 16;
+
 constexpr float PLAYER_START_X = -5000;
 constexpr float PLAYER_START_Y = -10000;
 constexpr float BOMB_TRAIL_INTERVAL = 0.05f;
@@ -103,6 +106,10 @@ void CreateTerrain()
     g_Terrain->Show();
     // Its centre is far from the view, so the view-cone test would drop it.
     g_Terrain->flags &= ~OBJ_VIEW_CULL;
+    // The view takes in a small part of it: squares a few thousand units
+    // across let the draw skip the rest.
+    if (g_Terrain->mesh && g_Terrain->mesh->Tiles().empty())
+        g_Terrain->mesh->SplitIntoTiles(TERRAIN_TILES_ACROSS);
 }
 
 // The attract screen starts without a ship: it is placed, then parked.

@@ -273,6 +273,8 @@ public:
     virtual void SetRenderState(GFX_RENDERSTATE state, uint32_t value) = 0;
     virtual void SetTextureStageState(int32_t stage, GFX_STAGESTATE state, uint32_t value) = 0;
     virtual void SetTransform(GFX_TRANSFORM which, const MATRIX& matrix) = 0;
+    // The matrix last set.
+    virtual const MATRIX& Transform(GFX_TRANSFORM which) const = 0;
     virtual void SetMaterial(const MaterialRecord& material) = 0;
     virtual void SetLight(int32_t index, const LightRecord& light) = 0;
     virtual void LightEnable(int32_t index, bool enable) = 0;

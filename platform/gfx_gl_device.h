@@ -168,6 +168,7 @@ public:
     void SetRenderState(GFX_RENDERSTATE state, uint32_t value) override;
     void SetTextureStageState(int32_t stage, GFX_STAGESTATE state, uint32_t value) override;
     void SetTransform(GFX_TRANSFORM which, const MATRIX& matrix) override;
+    const MATRIX& Transform(GFX_TRANSFORM which) const override { return transforms[which]; }
     void SetMaterial(const MaterialRecord& material) override;
     void SetLight(int32_t index, const LightRecord& light) override;
     void LightEnable(int32_t index, bool enable) override;

@@ -4,6 +4,7 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -253,8 +254,99 @@ void GFXMESH::DrawSubset(GFXDEVICE& device, uint32_t subset)
     if (!vertexBuffer && !MakeDeviceBuffers(device))
         return;
     device.SetStreamSource(vertexBuffer.get());
+    if (!tiles.empty() && (tiledIndexBuffer || MakeTiledIndexBuffer(device))) {
+        DrawTilesInView(device, subset);
+        return;
+    }
     device.SetIndices(indexBuffer.get());
     device.DrawIndexedTriangleList(0, subsets[subset].faceStart * 3, subsets[subset].faceCount);
+}
+
+void GFXMESH::DrawTilesInView(GFXDEVICE& device, uint32_t subset)
+{
+    MATRIX viewProjection = MatrixMultiply(device.Transform(TRANSFORM_VIEW), device.Transform(TRANSFORM_PROJECTION));
+    FRUSTUM view = FrustumFromMatrix(MatrixMultiply(device.Transform(TRANSFORM_WORLD), viewProjection));
+    device.SetIndices(tiledIndexBuffer.get());
+    // Neighbouring tiles in view are neighbours in the index array too: one
+    // draw takes a row of them.
+    MESHSUBSET pending;
+    for (const MESHTILE& tile : tiles) {
+        const MESHSUBSET& run = tile.runs[subset];
+        if (run.faceCount == 0 || !FrustumTouchesBox(view, tile.low, tile.high))
+            continue;
+        if (pending.faceCount && pending.faceStart + pending.faceCount == run.faceStart) {
+            pending.faceCount += run.faceCount;
+            continue;
+        }
+        device.DrawIndexedTriangleList(0, pending.faceStart * 3, pending.faceCount);
+        pending = run;
+    }
+    device.DrawIndexedTriangleList(0, pending.faceStart * 3, pending.faceCount);
+}
+
+void GFXMESH::SplitIntoTiles(uint32_t across)
+{
+    const auto* vertex = static_cast<const VERTEX_NORMAL_UV*>(Vertices());
+    const uint16_t* index = Indices();
+    if (across == 0 || vertexCount == 0)
+        return;
+    float lowX = FLT_MAX, highX = -FLT_MAX, lowZ = FLT_MAX, highZ = -FLT_MAX;
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        lowX = std::min(lowX, vertex[i].x);
+        highX = std::max(highX, vertex[i].x);
+        lowZ = std::min(lowZ, vertex[i].z);
+        highZ = std::max(highZ, vertex[i].z);
+    }
+    auto cell = [across](float at, float low, float high) {
+        float share = high > low ? (at - low) / (high - low) : 0;
+        return std::min(uint32_t(std::max(share, 0.0f) * float(across)), across - 1);
+    };
+    std::vector<MESHTILE> grid(size_t(across) * across);
+    for (MESHTILE& tile : grid) {
+        tile.low = {FLT_MAX, FLT_MAX, FLT_MAX};
+        tile.high = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+        tile.runs.resize(subsets.size());
+    }
+    std::vector<std::vector<uint32_t>> faces(grid.size());
+    tiledIndices.clear();
+    tiledIndices.reserve(indexCount);
+    for (uint32_t s = 0; s < subsets.size(); ++s) {
+        for (std::vector<uint32_t>& list : faces)
+            list.clear();
+        for (uint32_t f = subsets[s].faceStart; f < subsets[s].faceStart + subsets[s].faceCount; ++f) {
+            const uint16_t* corner = index + size_t(f) * 3;
+            float x = (vertex[corner[0]].x + vertex[corner[1]].x + vertex[corner[2]].x) / 3;
+            float z = (vertex[corner[0]].z + vertex[corner[1]].z + vertex[corner[2]].z) / 3;
+            faces[size_t(cell(z, lowZ, highZ)) * across + cell(x, lowX, highX)].push_back(f);
+        }
+        for (size_t t = 0; t < grid.size(); ++t) {
+            MESHTILE& tile = grid[t];
+            tile.runs[s] = {uint32_t(tiledIndices.size() / 3), uint32_t(faces[t].size())};
+            for (uint32_t f : faces[t])
+                for (int k = 0; k < 3; ++k) {
+                    const VERTEX_NORMAL_UV& v = vertex[index[size_t(f) * 3 + k]];
+                    tile.low = {std::min(tile.low.x, v.x), std::min(tile.low.y, v.y), std::min(tile.low.z, v.z)};
+                    tile.high = {std::max(tile.high.x, v.x), std::max(tile.high.y, v.y), std::max(tile.high.z, v.z)};
+                    tiledIndices.push_back(index[size_t(f) * 3 + k]);
+                }
+        }
+    }
+    tiles.clear();
+    for (MESHTILE& tile : grid)
+        if (tile.low.x <= tile.high.x)
+            tiles.push_back(std::move(tile));
+    tiledIndexBuffer.reset();
+}
+
+bool GFXMESH::MakeTiledIndexBuffer(GFXDEVICE& device)
+{
+    tiledIndexBuffer = device.CreateIndexBuffer(uint32_t(tiledIndices.size()));
+    if (!tiledIndexBuffer)
+        return false;
+    std::copy(tiledIndices.begin(), tiledIndices.end(), tiledIndexBuffer->Lock());
+    tiledIndexBuffer->Unlock();
+    tiledIndices = {};
+    return true;
 }
 
 bool GFXMESH::MakeDeviceBuffers(GFXDEVICE& device)

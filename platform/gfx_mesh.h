@@ -11,6 +11,11 @@
 // second copy. A mesh can therefore be loaded before any device exists. Its
 // device buffers belong to the device that first drew it, which must outlive
 // the mesh.
+//
+// A mesh far larger than the view, a terrain, can be split into tiles: it
+// then draws only the tiles the view can see, each subset's faces tile by
+// tile, from an index buffer of its own in that order. The index array read
+// back keeps the file's order.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "math/frustum.h"
 #include "platform/gfx.h"
 
 // The Assimp post-processing steps the reader asks for: with them Assimp
@@ -31,6 +37,13 @@ extern const unsigned MESH_READ_STEPS;
 struct MESHSUBSET {
     uint32_t faceStart = 0;
     uint32_t faceCount = 0;
+};
+
+// A square of the mesh's x-z extent: the box its faces fill, and where each
+// subset's faces in it lie in the tiled index array.
+struct MESHTILE {
+    VECTOR low, high;
+    std::vector<MESHSUBSET> runs;
 };
 
 // A material as the file gives it: diffuse (with its alpha), specular,
@@ -56,13 +69,22 @@ public:
     const uint16_t* Indices() const { return indexBuffer ? indexBuffer->Lock() : indices.data(); }
     const MESHSUBSET& Subset(uint32_t subset) const { return subsets[subset]; }
 
-    // Draws the faces of one subset with the device's current states; a
-    // subset out of range, or without faces, draws nothing.
+    // Draws the faces of one subset with the device's current states and
+    // transforms; a subset out of range, or without faces, draws nothing. A
+    // tiled mesh draws only the faces of the tiles the transforms' frustum
+    // touches.
     void DrawSubset(GFXDEVICE& device, uint32_t subset);
+
+    // Cuts the x-z extent into across x across squares and files each face
+    // under the one holding its centre; squares without faces are dropped.
+    void SplitIntoTiles(uint32_t across);
+    const std::vector<MESHTILE>& Tiles() const { return tiles; }
 
 private:
     // False when the device cannot make them.
     bool MakeDeviceBuffers(GFXDEVICE& device);
+    bool MakeTiledIndexBuffer(GFXDEVICE& device);
+    void DrawTilesInView(GFXDEVICE& device, uint32_t subset);
 
     uint32_t vertexCount;
     uint32_t indexCount;
@@ -72,6 +94,10 @@ private:
     std::vector<MESHSUBSET> subsets;
     std::unique_ptr<GFXVERTEXBUFFER> vertexBuffer;
     std::unique_ptr<GFXINDEXBUFFER> indexBuffer;
+    std::vector<MESHTILE> tiles;
+    // Emptied once its device buffer holds it.
+    std::vector<uint16_t> tiledIndices;
+    std::unique_ptr<GFXINDEXBUFFER> tiledIndexBuffer;
 };
 
 // Reads a .x file into a mesh and its material list, one material a subset.
