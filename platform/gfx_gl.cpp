@@ -290,15 +290,23 @@ GLDEVICE::~GLDEVICE()
         for (const PROGRAMSPRITE& p : byFog)
             glDeleteProgram(p.program);
     glDeleteSamplers(1, &sampler);
-    glDeleteProgram(program3D.program);
+    for (const auto& byStage : programs3D)
+        for (const auto& byFog : byStage)
+            for (const PROGRAM3D& p : byFog)
+                glDeleteProgram(p.program);
     glDeleteProgram(program2D.program);
     SDL_GL_DeleteContext(context);
 }
 
 bool GLDEVICE::Initialise()
 {
-    if (!BuildProgram3D(program3D) || !BuildProgram2D(program2D) || !BuildProgramSky(programSky))
+    if (!BuildProgram2D(program2D) || !BuildProgramSky(programSky))
         return false;
+    for (bool modulate : {false, true})
+        for (bool fog : {false, true})
+            for (bool specular : {false, true})
+                if (!BuildProgram3D(programs3D[modulate][fog][specular], modulate, fog, specular))
+                    return false;
     for (bool fog : {false, true})
         for (bool soft : {false, true})
             if (!BuildProgramSprite(spritePrograms[fog][soft], fog, soft))
@@ -518,8 +526,8 @@ void GLDEVICE::Forget(const void* object)
 
 void GLDEVICE::UploadWorld()
 {
-    Uniform(program3D.world, transforms[TRANSFORM_WORLD]);
-    Uniform(program3D.worldViewProjection, MatrixMultiply(transforms[TRANSFORM_WORLD], viewProjection));
+    Uniform(program3D->world, transforms[TRANSFORM_WORLD]);
+    Uniform(program3D->worldViewProjection, MatrixMultiply(transforms[TRANSFORM_WORLD], viewProjection));
 }
 
 void GLDEVICE::UploadCamera()
@@ -527,19 +535,19 @@ void GLDEVICE::UploadCamera()
     const MATRIX& view = transforms[TRANSFORM_VIEW];
     viewProjection = MatrixMultiply(view, transforms[TRANSFORM_PROJECTION]);
     // Eye-space depth of a world point, for the fog.
-    glUniform4f(program3D.viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
+    glUniform4f(program3D->viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
     // The eye in world space, for the specular highlight's half vector.
     MATRIX camera = MatrixInverse(view);
-    glUniform3f(program3D.eyePosition, camera.m[3][0], camera.m[3][1], camera.m[3][2]);
+    glUniform3f(program3D->eyePosition, camera.m[3][0], camera.m[3][1], camera.m[3][2]);
 }
 
 void GLDEVICE::UploadMaterial()
 {
-    Uniform(program3D.materialDiffuse, material.diffuse);
-    Uniform(program3D.materialAmbient, material.ambient);
-    Uniform(program3D.materialSpecular, material.specular);
-    Uniform(program3D.materialEmissive, material.emissive);
-    glUniform1f(program3D.materialPower, material.power);
+    Uniform(program3D->materialDiffuse, material.diffuse);
+    Uniform(program3D->materialAmbient, material.ambient);
+    Uniform(program3D->materialSpecular, material.specular);
+    Uniform(program3D->materialEmissive, material.emissive);
+    glUniform1f(program3D->materialPower, material.power);
 }
 
 void GLDEVICE::UploadLights()
@@ -560,18 +568,18 @@ void GLDEVICE::UploadLights()
         std::memcpy(ambient[count], values[3], sizeof ambient[count]);
         ++count;
     }
-    glUniform1i(program3D.lightCount, count);
+    glUniform1i(program3D->lightCount, count);
     if (count == 0)
         return;
-    glUniform3fv(program3D.lightDirection, count, &direction[0][0]);
-    glUniform3fv(program3D.lightDiffuse, count, &diffuse[0][0]);
-    glUniform3fv(program3D.lightSpecular, count, &specular[0][0]);
-    glUniform3fv(program3D.lightAmbient, count, &ambient[0][0]);
+    glUniform3fv(program3D->lightDirection, count, &direction[0][0]);
+    glUniform3fv(program3D->lightDiffuse, count, &diffuse[0][0]);
+    glUniform3fv(program3D->lightSpecular, count, &specular[0][0]);
+    glUniform3fv(program3D->lightAmbient, count, &ambient[0][0]);
 }
 
 void GLDEVICE::UploadShading()
 {
-    const PROGRAM3D& p = program3D;
+    const PROGRAM3D& p = *program3D;
     glUniform1i(p.remapDepth, remapDepth);
     glUniform1i(p.lighting, renderStates[STATE_LIGHTING] != 0);
     glUniform1i(p.normalizeNormals, renderStates[STATE_NORMALIZENORMALS] != 0);
@@ -582,7 +590,6 @@ void GLDEVICE::UploadShading()
     glUniform1i(p.alphaOp, GLint(stageStates[STAGE_ALPHAOP]));
     glUniform1i(p.alphaArg1, GLint(stageStates[STAGE_ALPHAARG1]));
     glUniform1i(p.alphaArg2, GLint(stageStates[STAGE_ALPHAARG2]));
-    glUniform1i(p.fogEnable, renderStates[STATE_FOGENABLE] && renderStates[STATE_FOGTABLEMODE] == FOG_LINEAR);
     float start = std::bit_cast<float>(renderStates[STATE_FOGSTART]);
     float end = std::bit_cast<float>(renderStates[STATE_FOGEND]);
     glUniform1f(p.fogEnd, end);
@@ -591,6 +598,18 @@ void GLDEVICE::UploadShading()
     float fog[4];
     UnpackColour(renderStates[STATE_FOGCOLOR], fog);
     glUniform3f(p.fogColour, fog[0], fog[1], fog[2]);
+}
+
+PROGRAM3D& GLDEVICE::Program3DFor()
+{
+    auto modulates = [this](GFX_STAGESTATE op, GFX_STAGESTATE arg1, GFX_STAGESTATE arg2) {
+        // Any argument but the texture is the current colour.
+        return stageStates[op] == STAGEOP_MODULATE && (stageStates[arg1] == STAGEARG_TEXTURE) != (stageStates[arg2] == STAGEARG_TEXTURE);
+    };
+    bool modulate = texture && modulates(STAGE_COLOROP, STAGE_COLORARG1, STAGE_COLORARG2) &&
+                    modulates(STAGE_ALPHAOP, STAGE_ALPHAARG1, STAGE_ALPHAARG2);
+    bool fog = renderStates[STATE_FOGENABLE] && renderStates[STATE_FOGTABLEMODE] == FOG_LINEAR;
+    return programs3D[modulate][fog][renderStates[STATE_SPECULARENABLE] != 0];
 }
 
 bool GLDEVICE::Prepare3DDraw()
@@ -602,8 +621,15 @@ bool GLDEVICE::Prepare3DDraw()
         Restore3DStates();
     if (renderStates[STATE_ZENABLE] && renderStates[STATE_ZWRITEENABLE])
         depthCopyStale = true;
+    PROGRAM3D& wanted = Program3DFor();
+    if (program3D != &wanted) {
+        // Each program holds uniforms of its own: the new one is given all.
+        program3D = &wanted;
+        dirty = DIRTY_ALL;
+        program3DInUse = false;
+    }
     if (!program3DInUse) {
-        glUseProgram(program3D.program);
+        glUseProgram(program3D->program);
         program3DInUse = true;
     }
     if (dirty & DIRTY_CAMERA)
@@ -617,7 +643,7 @@ bool GLDEVICE::Prepare3DDraw()
     if (dirty & DIRTY_SHADING)
         UploadShading();
     if (dirty & DIRTY_TEXTURE)
-        glUniform1i(program3D.hasTexture, texture != nullptr);
+        glUniform1i(program3D->hasTexture, texture != nullptr);
     dirty = 0;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);

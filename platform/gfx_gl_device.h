@@ -114,7 +114,7 @@ struct PROGRAM3D {
     GLint materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower;
     GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
     GLint hasTexture, colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
-    GLint fogEnable, fogEnd, fogRange, fogColour;
+    GLint fogEnd, fogRange, fogColour;
 };
 
 // The sprite program: unlit, one modulating texture, vertices already in
@@ -153,7 +153,9 @@ struct PROGRAMSKY {
 constexpr GLuint SKY_TEXTURE_UNIT = 3;
 
 // Zero when a program does not compile or link.
-bool BuildProgram3D(PROGRAM3D& program);
+// `modulate`: for the stage that modulates the colour and its alpha by the
+// texture, and only with a texture set.
+bool BuildProgram3D(PROGRAM3D& program, bool modulate, bool fog, bool specular);
 bool BuildProgram2D(PROGRAM2D& program);
 bool BuildProgramSky(PROGRAMSKY& program);
 bool BuildProgramSprite(PROGRAMSPRITE& program, bool fog, bool soft);
@@ -216,6 +218,8 @@ private:
     void Restore3DStates();
     void ApplySampler();
     bool Prepare3DDraw();
+    // The 3D program the states and texture set call for.
+    PROGRAM3D& Program3DFor();
     void UploadWorld();
     void UploadCamera();
     void UploadMaterial();
@@ -237,7 +241,10 @@ private:
     SDL_GLContext context;
     const bool remapDepth;
     bool batchSprites;
-    PROGRAM3D program3D;
+    // By the stage modulating by the texture, then fog.
+    PROGRAM3D programs3D[2][2][2];
+    // The one last used, whose uniforms hold the device's values.
+    PROGRAM3D* program3D = nullptr;
     // By fog, then soft edge.
     PROGRAMSPRITE spritePrograms[2][2];
     PROGRAM2D program2D;

@@ -1,4 +1,4 @@
-// The two programs of the OpenGL device: the 3D one does what the
+// The programs of the OpenGL device: the 3D ones do what the
 // fixed-function pipeline did (per-vertex lighting by directional lights,
 // one modulating texture stage, linear fog); the 2D one draws sprites and
 // text in back-buffer pixels.
@@ -82,8 +82,13 @@ void main()
 
 // Stage operations and arguments carry the device's own values: disable 1,
 // select the first argument 2, modulate 4; the current colour 1, the
-// texture 2.
-const char* const FRAGMENT_3D = R"(#version 330 core
+// texture 2. Built eight ways: with and without fog, with and without the
+// specular highlight, and for any stage or for the one nearly every mesh
+// uses, the texture modulating the colour and its alpha. A software
+// rasteriser works through every branch of a shader for every pixel,
+// whatever the uniforms: the built-in cases save it the ones they cannot
+// take.
+const char* const FRAGMENT_3D = R"(
 in vec4 diffuseColour;
 in vec3 specularColour;
 in vec2 uv;
@@ -97,8 +102,6 @@ uniform int colourArg2;
 uniform int alphaOp;
 uniform int alphaArg1;
 uniform int alphaArg2;
-uniform bool specularEnable;
-uniform bool fogEnable;
 uniform float fogEnd;
 uniform float fogRange;
 uniform vec3 fogColour;
@@ -117,6 +120,9 @@ vec4 Combine(int op, vec4 first, vec4 second)
 
 void main()
 {
+#ifdef MODULATE
+    vec4 result = texture(stageTexture, uv) * diffuseColour;
+#else
     vec4 texel = hasTexture ? texture(stageTexture, uv) : vec4(1.0);
     vec4 result = diffuseColour;
     if (colourOp != 1) {
@@ -124,12 +130,14 @@ void main()
         if (alphaOp != 1)
             result.a = Combine(alphaOp, Argument(alphaArg1, texel), Argument(alphaArg2, texel)).a;
     }
-    if (specularEnable)
-        result.rgb = min(result.rgb + specularColour, vec3(1.0));
-    if (fogEnable) {
-        float visible = clamp((fogEnd - eyeDepth) / fogRange, 0.0, 1.0);
-        result.rgb = mix(fogColour, result.rgb, visible);
-    }
+#endif
+#ifdef SPECULAR
+    result.rgb = min(result.rgb + specularColour, vec3(1.0));
+#endif
+#ifdef FOG
+    float visible = clamp((fogEnd - eyeDepth) / fogRange, 0.0, 1.0);
+    result.rgb = mix(fogColour, result.rgb, visible);
+#endif
     fragment = result;
 }
 )";
@@ -331,9 +339,17 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
 
 }  // namespace
 
-bool BuildProgram3D(PROGRAM3D& p)
+bool BuildProgram3D(PROGRAM3D& p, bool modulate, bool fog, bool specular)
 {
-    p.program = LinkProgram(VERTEX_3D, FRAGMENT_3D);
+    std::string header = "#version 330 core\n";
+    if (specular)
+        header += "#define SPECULAR\n";
+    if (modulate)
+        header += "#define MODULATE\n";
+    if (fog)
+        header += "#define FOG\n";
+    p.program = LinkShaders(CompileShader(GL_VERTEX_SHADER, VERTEX_3D),
+                            CompileShader(GL_FRAGMENT_SHADER, header.c_str(), FRAGMENT_3D));
     if (!p.program)
         return false;
     auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
@@ -362,7 +378,6 @@ bool BuildProgram3D(PROGRAM3D& p)
     p.alphaOp = at("alphaOp");
     p.alphaArg1 = at("alphaArg1");
     p.alphaArg2 = at("alphaArg2");
-    p.fogEnable = at("fogEnable");
     p.fogEnd = at("fogEnd");
     p.fogRange = at("fogRange");
     p.fogColour = at("fogColour");
