@@ -137,6 +137,10 @@ void CGAME::Update(float dt)
     typingText = g_GameOver && g_NameEntry;
 }
 
+// Paused in play only: the attract screen flies its camera and the level's
+// end runs its clock even while paused.
+bool CGAME::WorldStandsStill() const { return g_Paused && !g_GameOver && !g_LevelComplete; }
+
 void EnterGameOver()
 {
     EndLevelComplete();

@@ -306,6 +306,13 @@ public:
     // and no blending; every state is as before afterwards.
     virtual void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) = 0;
 
+    // A scene that stands still is drawn once: KeepScene copies what the
+    // viewport holds now, and DrawKeptScene puts that copy back over the
+    // viewport in place of drawing the scene again. False when nothing of
+    // the viewport's present size is kept.
+    virtual void KeepScene() = 0;
+    virtual bool DrawKeptScene() = 0;
+
     // False when no frame can be drawn now.
     virtual bool BeginScene() = 0;
     virtual void Clear(uint32_t colour, float depth, uint32_t stencil) = 0;

@@ -286,6 +286,8 @@ GLDEVICE::~GLDEVICE()
     glDeleteBuffers(1, &spriteIndices);
     glDeleteVertexArrays(1, &spriteArray);
     glDeleteTextures(1, &depthCopy);
+    glDeleteRenderbuffers(1, &keptColour);
+    glDeleteFramebuffers(1, &keptFramebuffer);
     for (const auto& byFog : spritePrograms)
         for (const PROGRAMSPRITE& p : byFog)
             glDeleteProgram(p.program);
@@ -730,6 +732,41 @@ void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
     glDisable(GL_SCISSOR_TEST);
     depthCopyStale = true;
     glDepthMask(renderStates[STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+}
+
+void GLDEVICE::KeepScene()
+{
+    FlushSprites();
+    if (!keptFramebuffer) {
+        glGenFramebuffers(1, &keptFramebuffer);
+        glGenRenderbuffers(1, &keptColour);
+    }
+    if (keptWidth != viewport.width || keptHeight != viewport.height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, keptColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, viewport.width, viewport.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColour);
+        keptWidth = viewport.width;
+        keptHeight = viewport.height;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer);
+    glBlitFramebuffer(viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height, 0, 0,
+                      keptWidth, keptHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GLDEVICE::DrawKeptScene()
+{
+    if (!keptFramebuffer || keptWidth != viewport.width || keptHeight != viewport.height)
+        return false;
+    FlushSprites();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, keptWidth, keptHeight, viewport.x, viewport.y, viewport.x + viewport.width,
+                      viewport.y + viewport.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
 }
 
 void GLDEVICE::EndScene()

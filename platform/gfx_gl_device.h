@@ -187,6 +187,8 @@ public:
     void DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount) override;
     void DrawTriangleStrip(uint32_t startVertex, uint32_t triangleCount) override;
     void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) override;
+    void KeepScene() override;
+    bool DrawKeptScene() override;
 
     bool BeginScene() override;
     void Clear(uint32_t colour, float depth, uint32_t stencil) override;
@@ -261,6 +263,10 @@ private:
     GLuint spriteIndices = 0;
     // The depth buffer as the soft edges read it, copied when a soft sprite
     // is first drawn after something wrote depth.
+    // The kept scene: a colour buffer of the viewport's size, made on the
+    // first keep.
+    GLuint keptFramebuffer = 0, keptColour = 0;
+    int32_t keptWidth = 0, keptHeight = 0;
     GLuint depthCopy = 0;
     int32_t depthCopyWidth = 0, depthCopyHeight = 0;
     bool depthCopyStale = true;

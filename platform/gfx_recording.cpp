@@ -170,6 +170,18 @@ void RECORDINGDEVICE::SetIndices(GFXINDEXBUFFER* buffer)
     indices = buffer;
 }
 
+void RECORDINGDEVICE::KeepScene()
+{
+    Record({CALL_KEEPSCENE});
+    sceneKept = true;
+}
+
+bool RECORDINGDEVICE::DrawKeptScene()
+{
+    Record({CALL_DRAWKEPTSCENE, sceneKept});
+    return sceneKept;
+}
+
 void RECORDINGDEVICE::DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount)
 {
     Record({CALL_DRAWINDEXED, baseVertex, startIndex, triangleCount});

@@ -25,6 +25,8 @@ enum GFXCALLTYPE {
     CALL_DRAWINDEXED,        // a: base vertex, b: start index, c: triangles
     CALL_DRAWSTRIP,          // a: start vertex, b: triangles
     CALL_DRAWSKY,            // a: vertices, b: 1 with a texture
+    CALL_KEEPSCENE,
+    CALL_DRAWKEPTSCENE,      // a: 1 when a scene was kept
     CALL_BEGINSCENE,
     CALL_CLEAR,              // a: colour, b: depth bits, c: stencil
     CALL_ENDSCENE,
@@ -68,6 +70,8 @@ public:
     void DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount) override;
     void DrawTriangleStrip(uint32_t startVertex, uint32_t triangleCount) override;
     void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) override;
+    void KeepScene() override;
+    bool DrawKeptScene() override;
 
     bool BeginScene() override;
     void Clear(uint32_t colour, float depth, uint32_t stencil) override;
@@ -93,6 +97,7 @@ public:
     GFXINDEXBUFFER* indices = nullptr;
     // The sky's triangles as last drawn.
     std::vector<SKYVERTEX> sky;
+    bool sceneKept = false;
     // Set to make BeginScene fail, as a device that cannot draw now.
     bool failBeginScene = false;
     // Set to make CreateFont fail, as a face that cannot be found.

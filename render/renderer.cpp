@@ -1,5 +1,7 @@
 #include "render/renderer.h"
 
+#include <cstring>
+
 #include "app/application.h"
 #include "platform/window.h"
 #include "render/text.h"
@@ -165,13 +167,32 @@ void CRENDERER::DrawFrame()
     if (!device || !device->BeginScene())
         return;
     device->Clear(clearColour, 1.0f, 0);
+    if (!ShowKeptScene())
+        DrawScene();
+    SpritePass();
+    DrawTexts();
+    device->EndScene();
+    device->Present();
+}
+
+void CRENDERER::DrawScene()
+{
     DrawSky();
     objectsDrawn = 0;
     primitivesDrawn = 0;
     LightPass();
     DrawPass();
-    SpritePass();
-    DrawTexts();
-    device->EndScene();
-    device->Present();
+    sceneKept = holdScene;
+    if (!holdScene)
+        return;
+    device->KeepScene();
+    keptView = view;
+    keptProjection = projection;
+}
+
+bool CRENDERER::ShowKeptScene()
+{
+    auto same = [](const MATRIX& a, const MATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return holdScene && sceneKept && same(keptView, view) && same(keptProjection, projection) &&
+           device->DrawKeptScene();
 }

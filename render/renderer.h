@@ -99,15 +99,27 @@ public:
     MATRIX projection;
     MATRIX view;
     MATRIX camera;
+    // Set while the world stands still: the scene (sky, lights, objects) is
+    // then drawn once and its copy shown under the 2D layer and the texts of
+    // the frames after, for as long as the view and projection stay as they
+    // were.
+    bool holdScene = false;
 
 private:
     // Sets one of the nine cached states when it differs from the cache.
     void SetCachedState(bool& cached, bool on, GFX_RENDERSTATE state, uint32_t value);
     void DrawSky();
+    // The sky and the passes of the 3D scene, kept when the scene is held.
+    void DrawScene();
+    // False when the scene must be drawn again.
+    bool ShowKeptScene();
 
     std::unique_ptr<GFXDEVICE> device;
     std::vector<TextureEntry> textures;
     TEXTURE* sky = nullptr;
+    // The view and projection of the kept scene, while one is.
+    bool sceneKept = false;
+    MATRIX keptView, keptProjection;
 };
 
 extern CRENDERER* g_Renderer;

@@ -196,6 +196,26 @@ TEST_F(FlowTest, LevelCompleteAfterTenSecondsAddsTheBonusOnceAndPlacesTheNextWav
     EXPECT_EQ(FindText("L E V E L    C O M P L E T E"), nullptr);
 }
 
+TEST_F(FlowTest, TheWorldStandsStillOnlyWhilePausedInPlay)
+{
+    struct {
+        bool paused, gameOver, levelComplete, still;
+    } const cases[] = {
+        {true, false, false, true},
+        {false, false, false, false},
+        // The attract screen's camera flies on, and the level's end counts on.
+        {true, true, false, false},
+        {true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        g_Paused = c.paused;
+        g_GameOver = c.gameOver;
+        g_LevelComplete = c.levelComplete;
+        EXPECT_EQ(game->WorldStandsStill(), c.still)
+            << "paused " << c.paused << ", game over " << c.gameOver << ", level complete " << c.levelComplete;
+    }
+}
+
 TEST_F(FlowTest, LevelCompleteRunsOnWhilePaused)
 {
     g_Paused = true;

@@ -209,6 +209,38 @@ TEST_F(RecordingRenderer, TheSkyIsDrawnRightAfterTheClearAndGoesWithTheTextures)
     EXPECT_EQ(device->Count(CALL_DRAWSKY), 0);
 }
 
+TEST_F(RecordingRenderer, AHeldSceneIsDrawnOnceAndShownAgainUntilTheViewMovesOrTheHoldEnds)
+{
+    GFXIMAGE image;
+    image.width = image.height = 4;
+    image.pixels.assign(4 * 4 * 4, 0x80);
+    std::unique_ptr<TEXTURE> sky = device->CreateTexture(image);
+    renderer->SetSky(sky.get());
+    renderer->SetCameraAngles({0, -10400, 0}, {0, 0, 0});
+    struct FRAMECASE {
+        const char* name;
+        std::function<void()> before;
+        bool drawn;
+    };
+    const FRAMECASE frames[] = {
+        {"first held frame", [&] { renderer->holdScene = true; }, true},
+        {"held again", [] {}, false},
+        {"held, the camera turned", [&] { renderer->SetCameraAngles({0, -10400, 0}, {0, 5, 0}); }, true},
+        {"held, the camera still", [] {}, false},
+        {"held, the projection changed", [&] { renderer->SetPerspective(50, 4.0f / 3.0f, 1, 50000); }, true},
+        {"hold ended", [&] { renderer->holdScene = false; }, true},
+        {"held once more", [&] { renderer->holdScene = true; }, true},
+    };
+    for (const FRAMECASE& frame : frames) {
+        frame.before();
+        ClearLog();
+        renderer->DrawFrame();
+        EXPECT_EQ(device->Count(CALL_DRAWSKY), frame.drawn) << frame.name;
+        EXPECT_EQ(device->Count(CALL_KEEPSCENE), frame.drawn && renderer->holdScene) << frame.name;
+        EXPECT_EQ(device->Count(CALL_PRESENT), 1) << frame.name;
+    }
+}
+
 TEST_F(RecordingRenderer, FrameWhoseSceneCannotBeginDrawsNothingAndKeepsTheCounts)
 {
     renderer->objectsDrawn = 7;

@@ -209,4 +209,31 @@ TEST_F(SceneFrame, EveryDrawnClassShowsWhereTheCameraPutsIt)
     }
 }
 
+TEST_F(SceneFrame, AHeldSceneIsShownAsDrawnUnderTheTwoDLayerOfLaterFrames)
+{
+    BuildScene();
+    g_Renderer->holdScene = true;
+    GFXIMAGE drawn = Frame();
+    ASSERT_GT(drawn.width, 0);
+    // The ship hidden stays in the kept scene; the 2D sprite hidden is gone
+    // at once.
+    ship->Hide();
+    logo->Hide();
+    GFXIMAGE kept = Frame();
+    ASSERT_EQ(kept.width, drawn.width);
+    EXPECT_EQ(PixelAt(kept, ship->position), PixelAt(drawn, ship->position));
+    EXPECT_GT(Difference(BackBufferPixel(kept, logo->screenPos), BackBufferPixel(drawn, logo->screenPos)), 40);
+    // Only the logo's few pixels differ.
+    int differing = 0;
+    for (int32_t y = 0; y < kept.height; ++y)
+        for (int32_t x = 0; x < kept.width; ++x)
+            differing += kept.Pixel(x, y) != drawn.Pixel(x, y);
+    EXPECT_GT(differing, 0);
+    EXPECT_LT(differing, kept.width * kept.height / 100);
+
+    g_Renderer->holdScene = false;
+    GFXIMAGE redrawn = Frame();
+    EXPECT_GT(Difference(PixelAt(redrawn, ship->position), PixelAt(drawn, ship->position)), 40) << "the ship gone";
+}
+
 }  // namespace
