@@ -3,12 +3,25 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/application.h"
 #include "recording_fixture.h"
 
 namespace {
+
+// A small grey sky, and a camera for it to be seen from.
+std::unique_ptr<TEXTURE> ShowGreySky(CRENDERER& renderer, GFXDEVICE& device)
+{
+    GFXIMAGE image;
+    image.width = image.height = 4;
+    image.pixels.assign(4 * 4 * 4, 0x80);
+    std::unique_ptr<TEXTURE> sky = device.CreateTexture(image);
+    renderer.SetSky(sky.get());
+    renderer.SetCameraAngles({0, -10400, 0}, {0, 0, 0});
+    return sky;
+}
 
 struct STATECALL {
     int stage;  // -1 for a render state
@@ -187,12 +200,7 @@ TEST_F(RecordingRenderer, FrameClearsResetsCountersDrawsTextsLastAndPresents)
 
 TEST_F(RecordingRenderer, TheSkyIsDrawnRightAfterTheClearAndGoesWithTheTextures)
 {
-    GFXIMAGE image;
-    image.width = image.height = 4;
-    image.pixels.assign(4 * 4 * 4, 0x80);
-    std::unique_ptr<TEXTURE> sky = device->CreateTexture(image);
-    renderer->SetSky(sky.get());
-    renderer->SetCameraAngles({0, -10400, 0}, {0, 0, 0});
+    std::unique_ptr<TEXTURE> sky = ShowGreySky(*renderer, *device);
     ClearLog();
     renderer->DrawFrame();
     ASSERT_GE(device->calls.size(), 3u);
@@ -211,12 +219,7 @@ TEST_F(RecordingRenderer, TheSkyIsDrawnRightAfterTheClearAndGoesWithTheTextures)
 
 TEST_F(RecordingRenderer, AHeldSceneIsDrawnOnceAndShownAgainUntilTheViewMovesOrTheHoldEnds)
 {
-    GFXIMAGE image;
-    image.width = image.height = 4;
-    image.pixels.assign(4 * 4 * 4, 0x80);
-    std::unique_ptr<TEXTURE> sky = device->CreateTexture(image);
-    renderer->SetSky(sky.get());
-    renderer->SetCameraAngles({0, -10400, 0}, {0, 0, 0});
+    std::unique_ptr<TEXTURE> sky = ShowGreySky(*renderer, *device);
     struct FRAMECASE {
         const char* name;
         std::function<void()> before;
