@@ -606,7 +606,9 @@ PROGRAM3D& GLDEVICE::Program3DFor()
 {
     auto modulates = [this](GFX_STAGESTATE op, GFX_STAGESTATE arg1, GFX_STAGESTATE arg2) {
         // Any argument but the texture is the current colour.
-        return stageStates[op] == STAGEOP_MODULATE && (stageStates[arg1] == STAGEARG_TEXTURE) != (stageStates[arg2] == STAGEARG_TEXTURE);
+        bool firstIsTexture = stageStates[arg1] == STAGEARG_TEXTURE;
+        bool secondIsTexture = stageStates[arg2] == STAGEARG_TEXTURE;
+        return stageStates[op] == STAGEOP_MODULATE && firstIsTexture != secondIsTexture;
     };
     bool modulate = texture && modulates(STAGE_COLOROP, STAGE_COLORARG1, STAGE_COLORARG2) &&
                     modulates(STAGE_ALPHAOP, STAGE_ALPHAARG1, STAGE_ALPHAARG2);

@@ -154,7 +154,8 @@ constexpr GLuint SKY_TEXTURE_UNIT = 3;
 
 // Zero when a program does not compile or link.
 // `modulate`: for the stage that modulates the colour and its alpha by the
-// texture, and only with a texture set.
+// texture, and only with a texture set; `fog` and `specular` for those
+// states on.
 bool BuildProgram3D(PROGRAM3D& program, bool modulate, bool fog, bool specular);
 bool BuildProgram2D(PROGRAM2D& program);
 bool BuildProgramSky(PROGRAMSKY& program);
@@ -243,7 +244,7 @@ private:
     SDL_GLContext context;
     const bool remapDepth;
     bool batchSprites;
-    // By the stage modulating by the texture, then fog.
+    // By the stage modulating by the texture, then fog, then specular.
     PROGRAM3D programs3D[2][2][2];
     // The one last used, whose uniforms hold the device's values.
     PROGRAM3D* program3D = nullptr;
@@ -261,12 +262,12 @@ private:
     GLuint spriteArray = 0;
     GLuint spriteBuffer = 0;
     GLuint spriteIndices = 0;
-    // The depth buffer as the soft edges read it, copied when a soft sprite
-    // is first drawn after something wrote depth.
     // The kept scene: a colour buffer of the viewport's size, made on the
     // first keep.
     GLuint keptFramebuffer = 0, keptColour = 0;
     int32_t keptWidth = 0, keptHeight = 0;
+    // The depth buffer as the soft edges read it, copied when a soft sprite
+    // is first drawn after something wrote depth.
     GLuint depthCopy = 0;
     int32_t depthCopyWidth = 0, depthCopyHeight = 0;
     bool depthCopyStale = true;

@@ -117,7 +117,8 @@ private:
     std::unique_ptr<GFXDEVICE> device;
     std::vector<TextureEntry> textures;
     TEXTURE* sky = nullptr;
-    // The view and projection of the kept scene, while one is.
+    // Whether the scene last drawn was kept, and the view and projection it
+    // was kept with.
     bool sceneKept = false;
     MATRIX keptView, keptProjection;
 };
