@@ -736,6 +736,17 @@ void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
     glDepthMask(renderStates[STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
 }
 
+// Rectangles of the same size: a pixel for a pixel. The window's own
+// framebuffer is 0.
+void GLDEVICE::CopyPixels(GLuint from, const VIEWPORT& source, GLuint to, const VIEWPORT& target)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height, target.x, target.y,
+                      target.x + target.width, target.y + target.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GLDEVICE::KeepScene()
 {
     FlushSprites();
@@ -751,11 +762,7 @@ void GLDEVICE::KeepScene()
         keptWidth = viewport.width;
         keptHeight = viewport.height;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer);
-    glBlitFramebuffer(viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height, 0, 0,
-                      keptWidth, keptHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CopyPixels(0, viewport, keptFramebuffer, {0, 0, keptWidth, keptHeight});
 }
 
 bool GLDEVICE::DrawKeptScene()
@@ -763,11 +770,7 @@ bool GLDEVICE::DrawKeptScene()
     if (!keptFramebuffer || keptWidth != viewport.width || keptHeight != viewport.height)
         return false;
     FlushSprites();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, keptWidth, keptHeight, viewport.x, viewport.y, viewport.x + viewport.width,
-                      viewport.y + viewport.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CopyPixels(keptFramebuffer, {0, 0, keptWidth, keptHeight}, 0, viewport);
     return true;
 }
 

@@ -221,6 +221,7 @@ private:
     void Restore3DStates();
     void ApplySampler();
     bool Prepare3DDraw();
+    void CopyPixels(GLuint from, const VIEWPORT& source, GLuint to, const VIEWPORT& target);
     // The 3D program the states and texture set call for.
     PROGRAM3D& Program3DFor();
     void UploadWorld();
