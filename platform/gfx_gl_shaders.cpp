@@ -3,7 +3,9 @@
 // one modulating texture stage, linear fog); the 2D one draws sprites and
 // text in back-buffer pixels.
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "platform/gfx_gl_device.h"
 
@@ -309,6 +311,17 @@ GLuint CompileShader(GLenum kind, const char* header, const char* source)
     return CompileShader(kind, text.c_str());
 }
 
+// The first lines of a program's variant: the version, and a #define for
+// each name switched on.
+std::string VersionAndDefines(std::initializer_list<std::pair<const char*, bool>> switches)
+{
+    std::string header = "#version 330 core\n";
+    for (const auto& [name, on] : switches)
+        if (on)
+            header += std::string("#define ") + name + "\n";
+    return header;
+}
+
 GLuint LinkShaders(GLuint vertex, GLuint fragment)
 {
     GLuint program = 0;
@@ -341,13 +354,7 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
 
 bool BuildProgram3D(PROGRAM3D& p, bool modulate, bool fog, bool specular)
 {
-    std::string header = "#version 330 core\n";
-    if (specular)
-        header += "#define SPECULAR\n";
-    if (modulate)
-        header += "#define MODULATE\n";
-    if (fog)
-        header += "#define FOG\n";
+    std::string header = VersionAndDefines({{"SPECULAR", specular}, {"MODULATE", modulate}, {"FOG", fog}});
     p.program = LinkShaders(CompileShader(GL_VERTEX_SHADER, VERTEX_3D),
                             CompileShader(GL_FRAGMENT_SHADER, header.c_str(), FRAGMENT_3D));
     if (!p.program)
@@ -411,11 +418,7 @@ bool BuildProgramSky(PROGRAMSKY& p)
 
 bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog, bool soft)
 {
-    std::string header = "#version 330 core\n";
-    if (fog)
-        header += "#define FOG\n";
-    if (soft)
-        header += "#define SOFT\n";
+    std::string header = VersionAndDefines({{"FOG", fog}, {"SOFT", soft}});
     p.program = LinkShaders(CompileShader(GL_VERTEX_SHADER, header.c_str(), VERTEX_SPRITE),
                             CompileShader(GL_FRAGMENT_SHADER, header.c_str(), FRAGMENT_SPRITE));
     if (!p.program)
