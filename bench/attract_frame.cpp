@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "fullload.h"
+#include "windowed.h"
 
 namespace {
 
@@ -27,10 +28,8 @@ void AttractFrame(benchmark::State& state)
     WithoutAudioDevice();
     GAMEFOLDER folder(ORB_GAME_DIR);
     GAMEHARNESS game({.window = true});
-    if (!g_Renderer->HasDevice()) {
-        state.SkipWithError("no OpenGL device: run under X");
+    if (SkippedWithoutDevice(state))
         return;
-    }
     // The camera settles and the table shows.
     game.Run(120);
     std::vector<double> frames, cpu;

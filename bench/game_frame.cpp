@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "fullload.h"
+#include "windowed.h"
 
 namespace {
 
@@ -17,10 +18,8 @@ void FullLoadFrame(benchmark::State& state)
     WithoutAudioDevice();
     GAMEFOLDER folder(ORB_GAME_DIR);
     GAMEHARNESS game({.window = true});
-    if (!g_Renderer->HasDevice()) {
-        state.SkipWithError("no OpenGL device: run under X");
+    if (SkippedWithoutDevice(state))
         return;
-    }
     FULLLOAD world(game);
     const GFXIMAGE& frame = game.CaptureFrame();
     state.counters["drawn_width"] = frame.width;

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "fullload.h"
+#include "windowed.h"
 
 namespace {
 
@@ -19,10 +20,8 @@ void PeakMemory(benchmark::State& state)
     GAMEFOLDER folder(ORB_GAME_DIR);
     for (auto _ : state) {
         GAMEHARNESS game({.window = true});
-        if (!g_Renderer->HasDevice()) {
-            state.SkipWithError("no OpenGL device: run under X");
+        if (SkippedWithoutDevice(state))
             break;
-        }
         AUTOPILOT pilot(game);
         std::vector<double> passes;
         while (game.steps < PLAY_STEPS) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "fullload.h"
+#include "windowed.h"
 
 namespace {
 
@@ -19,10 +20,8 @@ void StartToFirstFrame(benchmark::State& state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         auto game = std::make_unique<GAMEHARNESS>(HARNESSOPTIONS{.window = true});
-        if (!g_Renderer->HasDevice()) {
-            state.SkipWithError("no OpenGL device: run under X");
+        if (SkippedWithoutDevice(state))
             break;
-        }
         while (game->frames == 0 && game->Pass(STEP_SECONDS)) {
         }
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
