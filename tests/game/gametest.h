@@ -16,6 +16,7 @@
 #include "input/input.h"
 #include "render/renderer.h"
 #include "render/text.h"
+#include "support/gameharness.h"
 
 class RecordingGame : public CGAME {
 public:
@@ -70,9 +71,10 @@ protected:
         game.reset();
     }
 
+    // The globals a fresh program starts with, and a new game's counters.
     static void ResetCounters()
     {
-        g_Score = 0;
+        ResetGameGlobals();
         g_HiScore = 0;
         g_HiScoreName[0] = 0;
         g_Ships = 5;
@@ -80,20 +82,11 @@ protected:
         g_Fuel = 100;
         g_Bombs = 5;
         g_ClusterBombs = 5;
-        g_Weapon = 0;
         g_StationsLeft = 20;
         g_Pods = 10;
         g_StationValue = 100;
-        g_GameOver = true;
-        g_NameEntry = false;
-        g_LevelComplete = false;
-        g_LevelCompleteTime = 0;
         g_Level = 1;
         g_TitleScroll = 768 + 120;
-        g_FuelWarningSound = NO_SOUND;
-        g_ImpactSound = NO_SOUND;
-        g_Paused = false;
-        g_PhysicsEnabled = true;
         std::memset(&g_HighScores, 0, sizeof g_HighScores);
         g_TextCount = 0;
     }
