@@ -355,6 +355,8 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
 bool BuildProgram3D(PROGRAM3D& p, bool modulate, bool fog, bool specular)
 {
     std::string header = VersionAndDefines({{"SPECULAR", specular}, {"MODULATE", modulate}, {"FOG", fog}});
+    // Each variant compiles the vertex shader anew: one compiled shader
+    // linked into all eight took Mesa twice as long.
     p.program = LinkShaders(CompileShader(GL_VERTEX_SHADER, VERTEX_3D),
                             CompileShader(GL_FRAGMENT_SHADER, header.c_str(), FRAGMENT_3D));
     if (!p.program)
