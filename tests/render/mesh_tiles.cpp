@@ -68,10 +68,10 @@ std::vector<FACE> Sorted(std::vector<FACE> faces)
     return faces;
 }
 
-// A camera above `at`, looking straight down at the ground.
-void LookDown(GFXDEVICE& device, VECTOR at, float height)
+// A camera at `eye` looking at `at`, its up along z.
+void Look(GFXDEVICE& device, VECTOR eye, VECTOR at)
 {
-    device.SetTransform(TRANSFORM_VIEW, MatrixLookAtLH({at.x, height, at.z}, at, {0, 0, 1}));
+    device.SetTransform(TRANSFORM_VIEW, MatrixLookAtLH(eye, at, {0, 0, 1}));
     device.SetTransform(TRANSFORM_PROJECTION, MatrixPerspectiveFovLH(60 * DEG_TO_RAD, 4.0f / 3.0f, 1, 50000));
 }
 
@@ -82,7 +82,7 @@ TEST(MeshTiles, AViewOfTheWholeMeshDrawsEveryFaceOfTheSubsetOnceAndTheIndicesKee
     mesh->SplitIntoTiles(4);
     EXPECT_EQ(mesh->Tiles().size(), 16u);
     FACELOGDEVICE device;
-    LookDown(device, {400, 0, 400}, 5000);
+    Look(device, {400, 5000, 400}, {400, 0, 400});
     for (uint32_t subset = 0; subset < 2; ++subset) {
         device.faces.clear();
         mesh->DrawSubset(device, subset);
@@ -97,7 +97,7 @@ TEST(MeshTiles, AViewOfOneCornerDrawsItsTilesAndNoneFarOff)
     mesh->SplitIntoTiles(4);
     FACELOGDEVICE device;
     // From 100 up, the view takes in about 60 units either way of (50, 50).
-    LookDown(device, {50, 0, 50}, 100);
+    Look(device, {50, 100, 50}, {50, 0, 50});
     mesh->DrawSubset(device, 0);
     std::set<FACE> drawn(device.faces.begin(), device.faces.end());
     // The quad under the camera is drawn whole; its tile is 4 quads of the 32
@@ -113,8 +113,7 @@ TEST(MeshTiles, AViewAwayFromTheMeshDrawsNothing)
     std::unique_ptr<GFXMESH> mesh = Ground();
     mesh->SplitIntoTiles(4);
     FACELOGDEVICE device;
-    device.SetTransform(TRANSFORM_VIEW, MatrixLookAtLH({400, 100, 400}, {400, 200, 400}, {0, 0, 1}));
-    device.SetTransform(TRANSFORM_PROJECTION, MatrixPerspectiveFovLH(60 * DEG_TO_RAD, 4.0f / 3.0f, 1, 50000));
+    Look(device, {400, 100, 400}, {400, 200, 400});
     mesh->DrawSubset(device, 0);
     mesh->DrawSubset(device, 1);
     EXPECT_TRUE(device.faces.empty());
