@@ -111,6 +111,7 @@ int RunProgram(int argc, const char* const* argv)
     SuspendScreenSaver();
     std::remove("debuglog.txt");
     LogTimestamp("started");
+    PrereadTerrain();
     CreateMainWindow();
     if (g_hWnd) {
         CreateGame();

@@ -9,6 +9,10 @@
 
 class C3DOBJECT;
 
+// Starts reading the terrain's mesh, the longest read of Init, so that it
+// goes on while the window opens.
+void PrereadTerrain();
+
 class CGAME : public CAPPLICATION {
 public:
     CGAME();

@@ -60,6 +60,7 @@ constexpr uint32_t SHIP_COLLIDES = ~(CATEGORY_SHIP | CATEGORY_PROJECTILE | CATEG
 constexpr uint32_t PROJECTILE_COLLIDES = ~(CATEGORY_PROJECTILE | CATEGORY_BOMB | CATEGORY_CLUSTER);
 constexpr uint32_t BOMB_COLLIDES = SHIP_COLLIDES;
 
+constexpr const char* TERRAIN_FILE = "x/hood/hood.x";
 // The terrain's tiles, across its width and along its depth.
 constexpr uint32_t TERRAIN_TILES_ACROSS = 16;
 
@@ -98,7 +99,7 @@ void CreateTerrain()
 {
     g_Terrain = new C3DMESH();
     g_Terrain->SetTag("TERRAIN");
-    g_Terrain->SetFile("x/hood/hood.x");
+    g_Terrain->SetFile(TERRAIN_FILE);
     g_Terrain->CreateBody(SHAPE_TRIMESH, 1, true, true);
     g_Terrain->SetCollisionBits(CATEGORY_TERRAIN, ~CATEGORY_TERRAIN);
     g_Terrain->SetPosition(0, 0, 0);
@@ -295,6 +296,8 @@ void PlaceFirstCamera()
 }
 
 }  // namespace
+
+void PrereadTerrain() { PrereadMesh(TERRAIN_FILE); }
 
 void CGAME::Init()
 {

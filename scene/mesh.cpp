@@ -1,5 +1,6 @@
 #include "scene/mesh.h"
 
+#include <malloc.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -7,6 +8,9 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <string>
+#include <system_error>
 
 #include "app/application.h"
 #include "physics/physicsworld.h"
@@ -16,6 +20,21 @@ OBJLIST<CGAMEOBJECT> g_Meshes;
 std::list<MeshCacheEntry> g_MeshCache;
 
 namespace {
+
+// What reading a mesh file gave: the mesh and its materials, or why not.
+struct MeshFile {
+    std::unique_ptr<GFXMESH> mesh;
+    std::vector<MESHMATERIAL> materials;
+    std::string error;
+};
+
+// A file being read on a thread of its own, until a load takes it.
+struct MeshPreread {
+    std::string path;
+    std::future<MeshFile> file;
+};
+
+std::list<MeshPreread> g_MeshPrereads;
 
 // Below this a material's highlight is dropped altogether.
 constexpr float MIN_SPECULAR_POWER = 20.0f;
@@ -36,6 +55,30 @@ void CopyUpperCase(char (&target)[MESH_PATH_SIZE], const char* path)
     target[i] = 0;
 }
 
+// Runs on a preread's thread too: it touches nothing but the file.
+MeshFile ReadMeshFile(const std::string& path)
+{
+    MeshFile file;
+    char error[256] = "";
+    file.mesh = LoadMeshFromX(path.c_str(), file.materials, error, sizeof error);
+    file.error = error;
+    return file;
+}
+
+// What a preread of the path gave, once it is done; read here and now when
+// nothing read it beforehand.
+MeshFile TakeOrReadMeshFile(const char* path)
+{
+    for (auto preread = g_MeshPrereads.begin(); preread != g_MeshPrereads.end(); ++preread) {
+        if (strcasecmp(preread->path.c_str(), path) == 0) {
+            MeshFile file = preread->file.get();
+            g_MeshPrereads.erase(preread);
+            return file;
+        }
+    }
+    return ReadMeshFile(path);
+}
+
 // Reads and caches a file not loaded before; null when it cannot be read.
 MeshCacheEntry* LoadMeshEntry(const char* path)
 {
@@ -45,18 +88,16 @@ MeshCacheEntry* LoadMeshEntry(const char* path)
         Log("Load(%s): path too long", path);
         return nullptr;
     }
-    std::vector<MESHMATERIAL> list;
-    char error[256] = "";
-    std::unique_ptr<GFXMESH> mesh = LoadMeshFromX(path, list, error, sizeof error);
-    if (!mesh) {
-        Log("Load(%s): %s", path, error);
+    MeshFile file = TakeOrReadMeshFile(path);
+    if (!file.mesh) {
+        Log("Load(%s): %s", path, file.error.c_str());
         return nullptr;
     }
     MeshCacheEntry& entry = g_MeshCache.emplace_back();
     CopyUpperCase(entry.path, path);
-    entry.mesh = std::move(mesh);
+    entry.mesh = std::move(file.mesh);
     entry.refCount = 1;
-    LoadMaterials(entry, path, list);
+    LoadMaterials(entry, path, file.materials);
     return &entry;
 }
 
@@ -78,6 +119,21 @@ size_t FolderLength(const char* path)
 }
 
 }  // namespace
+
+void PrereadMesh(const char* path)
+{
+    if (!path || FindMeshEntry(path))
+        return;
+    // A thread would otherwise get a heap of its own, and the memory the
+    // read frees would stay resident beside the main heap, unused: with one
+    // heap, what is made after the read reuses it.
+    mallopt(M_ARENA_MAX, 1);
+    try {
+        g_MeshPrereads.push_back({path, std::async(std::launch::async, ReadMeshFile, std::string(path))});
+    } catch (const std::system_error&) {
+        // Without a thread to spare, the load reads the file itself.
+    }
+}
 
 void MeshTexturePath(const char* meshPath, const char* textureName, char* out, size_t size)
 {

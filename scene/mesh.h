@@ -61,6 +61,11 @@ extern OBJLIST<CGAMEOBJECT> g_Meshes;
 // In load order.
 extern std::list<MeshCacheEntry> g_MeshCache;
 
+// Starts reading a mesh file on a thread of its own, so that the read goes
+// on while the caller waits for something else. The file's first Load takes
+// what was read, waiting for the read if it is not done. The thread only
+// reads the file: the load makes the materials, textures and device buffers.
+void PrereadMesh(const char* path);
 // Fills a new entry's materials and textures from the file's material list.
 // A specular power below 20 is dropped, and a material without specular
 // power has black specular. Textures are looked for in the mesh's own folder,

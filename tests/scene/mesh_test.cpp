@@ -335,6 +335,21 @@ TEST_F(Meshes, AFileThatCannotBeLoadedLeavesNoMeshAndChangesNothing)
     }
 }
 
+TEST_F(Meshes, APrereadFileIsTakenByItsFirstLoadInAnyLetterCase)
+{
+    PrereadMesh("x/envcube_01.x");
+    PrereadMesh("x/missing.x");
+    C3DMESH* pod = new C3DMESH();
+    // No file has this name: only the preread can have given the mesh.
+    pod->Load("X/EnvCube_01.X");
+    ASSERT_NE(pod->mesh, nullptr);
+    EXPECT_EQ(pod->materialCount, 3u);
+    C3DMESH* missing = new C3DMESH();
+    missing->Load("x/missing.x");
+    EXPECT_EQ(missing->mesh, nullptr);
+    EXPECT_EQ(g_MeshCache.size(), 1u);
+}
+
 // The mesh library allocates a count as soon as it reads it; a damaged file
 // that claims a hundred million entries must cost nothing.
 TEST_F(Meshes, CountsBeyondTheVertexLimitAreRefusedBeforeTheyAreAllocated)
