@@ -328,15 +328,12 @@ bool GLDEVICE::Initialise()
 {
     if (!BuildProgram2D(program2D) || !BuildProgramSky(programSky))
         return false;
-    for (bool modulate : {false, true})
-        for (bool fog : {false, true})
-            for (bool specular : {false, true})
-                if (!BuildProgram3D(programs3D[modulate][fog][specular], modulate, fog, specular))
-                    return false;
-    for (bool fog : {false, true})
-        for (bool soft : {false, true})
-            if (!BuildProgramSprite(spritePrograms[fog][soft], fog, soft))
-                return false;
+    // The variants with every feature on compile every line of their
+    // shaders, so a driver that cannot run them is refused here. The others
+    // are built when a draw first asks for them: a game uses few of them,
+    // and each built program holds a megabyte of the driver's memory.
+    if (!BuildProgram3D(programs3D[1][1][1], true, true, true) || !BuildProgramSprite(spritePrograms[1][1], true, true))
+        return false;
     if (!remapDepth)
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glDepthFunc(GL_LEQUAL);
@@ -637,7 +634,11 @@ PROGRAM3D& GLDEVICE::Program3DFor()
     bool modulate = texture && modulates(STAGE_COLOROP, STAGE_COLORARG1, STAGE_COLORARG2) &&
                     modulates(STAGE_ALPHAOP, STAGE_ALPHAARG1, STAGE_ALPHAARG2);
     bool fog = renderStates[STATE_FOGENABLE] && renderStates[STATE_FOGTABLEMODE] == FOG_LINEAR;
-    return programs3D[modulate][fog][renderStates[STATE_SPECULARENABLE] != 0];
+    bool specular = renderStates[STATE_SPECULARENABLE] != 0;
+    PROGRAM3D& program = programs3D[modulate][fog][specular];
+    if (!program.program)
+        BuildProgram3D(program, modulate, fog, specular);
+    return program;
 }
 
 bool GLDEVICE::Prepare3DDraw()
@@ -650,6 +651,8 @@ bool GLDEVICE::Prepare3DDraw()
     if (renderStates[STATE_ZENABLE] && renderStates[STATE_ZWRITEENABLE])
         depthCopyStale = true;
     PROGRAM3D& wanted = Program3DFor();
+    if (!wanted.program)
+        return false;
     if (program3D != &wanted) {
         // Each program holds uniforms of its own: the new one is given all.
         program3D = &wanted;

@@ -222,7 +222,8 @@ private:
     void ApplySampler();
     bool Prepare3DDraw();
     void CopyPixels(GLuint from, const VIEWPORT& source, GLuint to, const VIEWPORT& target);
-    // The 3D program the states and texture set call for.
+    // The 3D program the states and texture set call for, built on first
+    // use; its program is 0 when it cannot be built.
     PROGRAM3D& Program3DFor();
     void UploadWorld();
     void UploadCamera();
@@ -238,6 +239,11 @@ private:
     bool CanFitSprite() const;
     void BatchSprite(uint32_t startVertex);
     void FlushSprites();
+    // The sprite program for the states, built on first use; null when it
+    // cannot be built.
+    const PROGRAMSPRITE* SpriteProgramFor(bool fog, bool soft);
+    // Forgets the batch, drawn or not.
+    void DropSprites();
     void MakeSpriteBuffers();
     void CopyDepth();
 

@@ -145,7 +145,12 @@ void GLDEVICE::FlushSprites()
     if (statesLeftBy2D)
         Restore3DStates();
     const bool fog = renderStates[STATE_FOGENABLE] && renderStates[STATE_FOGTABLEMODE] == FOG_LINEAR;
-    const PROGRAMSPRITE& p = spritePrograms[fog][spriteBatchSoft];
+    const PROGRAMSPRITE* found = SpriteProgramFor(fog, spriteBatchSoft);
+    if (!found) {
+        DropSprites();
+        return;
+    }
+    const PROGRAMSPRITE& p = *found;
     if (spriteBatchSoft)
         CopyDepth();
     glUseProgram(p.program);
@@ -179,6 +184,19 @@ void GLDEVICE::FlushSprites()
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteBatch.size() * sizeof(SPRITEVERTEX)), spriteBatch.data(),
                  GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, GLsizei(spriteBatch.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    DropSprites();
+}
+
+const PROGRAMSPRITE* GLDEVICE::SpriteProgramFor(bool fog, bool soft)
+{
+    PROGRAMSPRITE& program = spritePrograms[fog][soft];
+    if (!program.program)
+        BuildProgramSprite(program, fog, soft);
+    return program.program ? &program : nullptr;
+}
+
+void GLDEVICE::DropSprites()
+{
     spriteBatch.clear();
     spriteTexture = nullptr;
     spriteBatchSoft = false;
