@@ -106,6 +106,8 @@ GAMEHARNESS::GAMEHARNESS(const HARNESSOPTIONS& options) : window(options.window)
     if (window) {
         if (!PlatformInit())
             std::fprintf(stderr, "harness: no display: %s\n", PlatformError());
+        // As the game does, the terrain is read while the window opens.
+        PrereadTerrain();
         CreateMainWindow();
     } else {
         SetGfxDeviceFactory(CreateRecordingDevice);
