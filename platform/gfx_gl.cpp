@@ -623,7 +623,12 @@ void GLDEVICE::UploadShading()
     glUniform3f(p.fogColour, fog[0], fog[1], fog[2]);
 }
 
-PROGRAM3D& GLDEVICE::Program3DFor()
+bool GLDEVICE::LinearFogOn() const
+{
+    return renderStates[STATE_FOGENABLE] && renderStates[STATE_FOGTABLEMODE] == FOG_LINEAR;
+}
+
+PROGRAM3D* GLDEVICE::Program3DFor()
 {
     auto modulates = [this](GFX_STAGESTATE op, GFX_STAGESTATE arg1, GFX_STAGESTATE arg2) {
         // Any argument but the texture is the current colour.
@@ -633,12 +638,12 @@ PROGRAM3D& GLDEVICE::Program3DFor()
     };
     bool modulate = texture && modulates(STAGE_COLOROP, STAGE_COLORARG1, STAGE_COLORARG2) &&
                     modulates(STAGE_ALPHAOP, STAGE_ALPHAARG1, STAGE_ALPHAARG2);
-    bool fog = renderStates[STATE_FOGENABLE] && renderStates[STATE_FOGTABLEMODE] == FOG_LINEAR;
+    bool fog = LinearFogOn();
     bool specular = renderStates[STATE_SPECULARENABLE] != 0;
     PROGRAM3D& program = programs3D[modulate][fog][specular];
     if (!program.program)
         BuildProgram3D(program, modulate, fog, specular);
-    return program;
+    return program.program ? &program : nullptr;
 }
 
 bool GLDEVICE::Prepare3DDraw()
@@ -650,12 +655,12 @@ bool GLDEVICE::Prepare3DDraw()
         Restore3DStates();
     if (renderStates[STATE_ZENABLE] && renderStates[STATE_ZWRITEENABLE])
         depthCopyStale = true;
-    PROGRAM3D& wanted = Program3DFor();
-    if (!wanted.program)
+    PROGRAM3D* wanted = Program3DFor();
+    if (!wanted)
         return false;
-    if (program3D != &wanted) {
+    if (program3D != wanted) {
         // Each program holds uniforms of its own: the new one is given all.
-        program3D = &wanted;
+        program3D = wanted;
         dirty = DIRTY_ALL;
         program3DInUse = false;
     }

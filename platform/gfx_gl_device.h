@@ -222,9 +222,11 @@ private:
     void ApplySampler();
     bool Prepare3DDraw();
     void CopyPixels(GLuint from, const VIEWPORT& source, GLuint to, const VIEWPORT& target);
+    // Fog as the programs draw it: on, and linear.
+    bool LinearFogOn() const;
     // The 3D program the states and texture set call for, built on first
-    // use; its program is 0 when it cannot be built.
-    PROGRAM3D& Program3DFor();
+    // use; null when it cannot be built.
+    PROGRAM3D* Program3DFor();
     void UploadWorld();
     void UploadCamera();
     void UploadMaterial();

@@ -144,7 +144,7 @@ void GLDEVICE::FlushSprites()
         return;
     if (statesLeftBy2D)
         Restore3DStates();
-    const bool fog = renderStates[STATE_FOGENABLE] && renderStates[STATE_FOGTABLEMODE] == FOG_LINEAR;
+    const bool fog = LinearFogOn();
     const PROGRAMSPRITE* found = SpriteProgramFor(fog, spriteBatchSoft);
     if (!found) {
         DropSprites();
