@@ -1,7 +1,5 @@
 #include "app/gamefolder.h"
 
-#include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 #include "game/highscores.h"
@@ -13,35 +11,13 @@
 
 namespace {
 
-constexpr const char* GAME_NAME = "orbiant3d";
-
 bool EnterFolder(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
-
-bool Absolute(const char* path) { return path && path[0] == '/'; }
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (Absolute(home))
-        return home;
-    const passwd* user = getpwuid(getuid());
-    return user && Absolute(user->pw_dir) ? user->pw_dir : "";
-}
 
 }  // namespace
 
 bool HoldsGameData(const std::string& folder)
 {
     return IsFolder(folder + "/x") || IsFolder(folder + "/tga") || IsFolder(folder + "/snd");
-}
-
-std::string PlayerDataFolder()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (Absolute(data))
-        return std::string(data) + "/" + GAME_NAME;
-    std::string home = HomeFolder();
-    return home.empty() ? home : home + "/.local/share/" + GAME_NAME;
 }
 
 void EnterGameFolder()

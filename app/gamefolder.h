@@ -13,7 +13,3 @@ void EnterGameFolder();
 
 // Whether a folder holds the game's data (any of x/, tga/, snd/).
 bool HoldsGameData(const std::string& folder);
-
-// $XDG_DATA_HOME/orbiant3d when that is an absolute path, else
-// ~/.local/share/orbiant3d; empty when no home folder is known.
-std::string PlayerDataFolder();

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,3 +74,35 @@ bool IsFolder(const std::string& path)
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+namespace {
+
+constexpr const char* GAME_NAME = "orbiant3d";
+
+bool Absolute(const char* path) { return path && path[0] == '/'; }
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (Absolute(home))
+        return home;
+    const passwd* user = getpwuid(getuid());
+    return user && Absolute(user->pw_dir) ? user->pw_dir : "";
+}
+
+// $variable/orbiant3d when the variable holds an absolute path, else
+// ~/fallback/orbiant3d.
+std::string PlayerFolder(const char* variable, const char* fallback)
+{
+    const char* base = std::getenv(variable);
+    if (Absolute(base))
+        return std::string(base) + "/" + GAME_NAME;
+    std::string home = HomeFolder();
+    return home.empty() ? home : home + "/" + fallback + "/" + GAME_NAME;
+}
+
+}  // namespace
+
+std::string PlayerDataFolder() { return PlayerFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::string PlayerConfigFolder() { return PlayerFolder("XDG_CONFIG_HOME", ".config"); }

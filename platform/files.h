@@ -24,3 +24,12 @@ std::string ProgramFolder();
 
 // True when path names a folder.
 bool IsFolder(const std::string& path);
+
+// The player's own folders for this game, by the XDG base directory rules:
+// $XDG_DATA_HOME/orbiant3d (else ~/.local/share/orbiant3d) for what the game
+// keeps, $XDG_CONFIG_HOME/orbiant3d (else ~/.config/orbiant3d) for what the
+// player sets. A variable that is unset, empty or relative counts as unset;
+// the home folder is HOME when absolute, else the user database's. Empty
+// when no home folder is known.
+std::string PlayerDataFolder();
+std::string PlayerConfigFolder();

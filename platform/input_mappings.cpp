@@ -10,24 +10,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/input_sdl.h"
 
 namespace {
 
-constexpr const char* MAPPINGS_FILE = "orbiant3d/gamecontrollerdb.txt";
-
-// $XDG_CONFIG_HOME, or ~/.config when it is unset, empty or relative (as the
-// XDG base directory rules say); empty without either.
-std::string ConfigFolder()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return config;
-    const char* home = std::getenv("HOME");
-    if (home && home[0])
-        return std::string(home) + "/.config";
-    return "";
-}
+constexpr const char* MAPPINGS_FILE = "gamecontrollerdb.txt";
 
 // Only a regular file is read, opened without blocking: a FIFO of that name
 // would otherwise hang the start.
@@ -116,7 +104,7 @@ void ReapplyEnvironmentMappings()
 
 void LoadPlayerControllerMappings()
 {
-    std::string folder = ConfigFolder();
+    std::string folder = PlayerConfigFolder();
     if (folder.empty())
         return;
     if (AddMappingsFile(folder + "/" + MAPPINGS_FILE))

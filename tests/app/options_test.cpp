@@ -8,6 +8,7 @@
 
 #include "app/gamefolder.h"
 #include "app/options.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -91,22 +92,23 @@ private:
     std::optional<std::string> previous;
 };
 
-TEST(PlayerDataFolder, XdgDataHomeWhenAbsoluteElseTheHomeFoldersShare)
+TEST(PlayerFolders, TheXdgVariableWhenAbsoluteElseTheHomeFoldersShare)
 {
     struct Case {
-        std::optional<std::string> dataHome, home;
-        std::string folder;
+        std::optional<std::string> base, home;
+        std::string data, config;
     };
     const Case cases[] = {
-        {"/data/me", "/home/me", "/data/me/orbiant3d"},
-        {std::nullopt, "/home/me", "/home/me/.local/share/orbiant3d"},
-        {"", "/home/me", "/home/me/.local/share/orbiant3d"},
-        {"relative/data", "/home/me", "/home/me/.local/share/orbiant3d"},
+        {"/base/me", "/home/me", "/base/me/orbiant3d", "/base/me/orbiant3d"},
+        {std::nullopt, "/home/me", "/home/me/.local/share/orbiant3d", "/home/me/.config/orbiant3d"},
+        {"", "/home/me", "/home/me/.local/share/orbiant3d", "/home/me/.config/orbiant3d"},
+        {"relative/base", "/home/me", "/home/me/.local/share/orbiant3d", "/home/me/.config/orbiant3d"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.dataHome.value_or("(unset)"));
-        ENVIRONMENT data("XDG_DATA_HOME", c.dataHome), home("HOME", c.home);
-        EXPECT_EQ(PlayerDataFolder(), c.folder);
+        SCOPED_TRACE(c.base.value_or("(unset)"));
+        ENVIRONMENT data("XDG_DATA_HOME", c.base), config("XDG_CONFIG_HOME", c.base), home("HOME", c.home);
+        EXPECT_EQ(PlayerDataFolder(), c.data);
+        EXPECT_EQ(PlayerConfigFolder(), c.config);
     }
 }
 
