@@ -40,7 +40,7 @@ void SleepUntilNextStep()
 {
     int milliseconds = static_cast<int>(std::ceil(SecondsToNextStep() * 1000.0f));
     if (milliseconds > 0)
-        AwaitPlatformMessage(milliseconds);
+        WaitWithoutTakingPlatformMessage(milliseconds);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void MessageLoop()
         if (g_Active) {
             while (PeekPlatformMessage(message))
                 Dispatch(message);
-        } else if (WaitPlatformMessage(message)) {
+        } else if (WaitAndTakePlatformMessage(message)) {
             Dispatch(message);
         }
         if (KeyPressed(SCAN_ESCAPE)) {
