@@ -10,6 +10,7 @@
 #include "app/timing.h"
 #include "game/game.h"
 #include "platform/window.h"
+#include "scene/mesh.h"
 
 namespace {
 
@@ -115,6 +116,9 @@ int RunProgram(int argc, const char* const* argv)
     CreateMainWindow();
     if (g_hWnd) {
         CreateGame();
+        // Start-up is over: the reading thread ends here, before the first
+        // frame, and a read the world did not take frees its memory.
+        DropMeshPrereads();
         MessageLoop();
         DestroyGame();
     } else {
