@@ -5,8 +5,6 @@
 // the 0.0167 s step budget.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <chrono>
 
 #include "fullload.h"
@@ -46,12 +44,4 @@ void PeakMemory(benchmark::State& state)
 
 BENCHMARK(PeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The game's own main sets its heap policy; what is measured is the game's.
-int main(int argc, char** argv)
-{
-    mallopt(M_ARENA_MAX, 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWithTheGamesHeap(argc, argv); }
