@@ -38,6 +38,7 @@ CAPPLICATION::CAPPLICATION()
     runTime = 0;
     stepAccumulator = 0;
     typingText = false;
+    pausedWhenLeft = false;
     cameraSpeedScale = 1.0f;
     new CRENDERER();
     CreateSoundManager();
@@ -118,14 +119,23 @@ void PressMouseButton(uint8_t bit)
     g_MouseButtonTaps |= bit;
 }
 
+// Leaving the window always pauses; coming back restores the pause as it
+// was when the window was left, so a game paused with P stays paused.
 void HandleActivation(bool active)
 {
-    // The time spent in another window is not played back.
-    if (active)
+    if (active) {
+        // The time spent in another window is not played back.
         RestartFrameClock();
-    g_Active = active;
-    g_App->SetPaused(!active);
-    if (!active && g_Input)
+        g_Active = true;
+        g_App->SetPaused(g_App->pausedWhenLeft);
+        return;
+    }
+    // A second loss of the focus must not take our own pause for the player's.
+    if (g_Active)
+        g_App->pausedWhenLeft = g_Paused;
+    g_Active = false;
+    g_App->SetPaused(true);
+    if (g_Input)
         g_Input->UnacquireMouseDevice();
 }
 

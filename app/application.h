@@ -48,6 +48,9 @@ public:
     float stepAccumulator;
     // A name is being typed: its keys are the name's, so the debug keys rest.
     bool typingText;
+    // Whether the game was paused when the window last lost the focus, so
+    // that coming back restores a pause the player chose.
+    bool pausedWhenLeft;
 };
 
 extern CAPPLICATION* g_App;
