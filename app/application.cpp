@@ -35,6 +35,7 @@ CAPPLICATION::CAPPLICATION()
     std::memset(keys, 0, sizeof keys);
     std::memset(taps, 0, sizeof taps);
     lastChar = 0;
+    typedAfterCount = 0;
     runTime = 0;
     stepAccumulator = 0;
     typingText = false;
@@ -113,6 +114,15 @@ void ReleaseKey(int scanCode)
     g_App->keys[scanCode] = 0;
 }
 
+// A character beyond what can wait is dropped: no name is that long.
+void TypeChar(int8_t c)
+{
+    if (g_App->lastChar == 0)
+        g_App->lastChar = c;
+    else if (g_App->typedAfterCount < TYPED_AHEAD_LIMIT)
+        g_App->typedAfter[g_App->typedAfterCount++] = c;
+}
+
 void PressMouseButton(uint8_t bit)
 {
     g_MouseButtons |= bit;
@@ -162,7 +172,7 @@ intptr_t CAPPLICATION::MsgProc(WINDOW*, uint32_t message, uintptr_t wparam, intp
             keys[ScanCode(lparam)] = 1;
         return 0;
     case MSG_KEYUP: ReleaseKey(ScanCode(lparam)); return 0;
-    case MSG_CHAR: lastChar = static_cast<int8_t>(wparam & 0xFF); return 0;
+    case MSG_CHAR: TypeChar(static_cast<int8_t>(wparam & 0xFF)); return 0;
     case MSG_SYSKEYDOWN:
         if (wparam == KEY_F4)
             g_Running = false;
@@ -193,5 +203,21 @@ bool KeyPressed(int scanCode)
 }
 
 void ForgetUnreadTaps() { std::memset(g_App->taps, 0, sizeof g_App->taps); }
+
+bool TakeNextTypedChar()
+{
+    if (g_App->lastChar != 0 || g_App->typedAfterCount == 0)
+        return false;
+    g_App->lastChar = g_App->typedAfter[0];
+    g_App->typedAfterCount -= 1;
+    std::memmove(g_App->typedAfter, g_App->typedAfter + 1, size_t(g_App->typedAfterCount));
+    return true;
+}
+
+void ForgetTypedChars()
+{
+    g_App->lastChar = 0;
+    g_App->typedAfterCount = 0;
+}
 
 void Log(const char*, ...) {}

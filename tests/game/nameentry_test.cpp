@@ -261,6 +261,34 @@ TEST_F(NameEntryKeys, EnterConfirmsTheNameInSingleStepMode)
     EXPECT_TRUE(SingleStepMode) << "single-step mode returns after the name";
 }
 
+// A slow frame brings every key typed since the last step at once; each one
+// counts, Enter last among them included.
+TEST_F(NameEntryKeys, EveryKeyTypedBetweenTwoStepsCounts)
+{
+    struct {
+        const char* typed;
+        bool enterAmongThem;
+    } cases[] = {{"abcdefghij", false}, {"wasd", false}, {"xyz", true}};
+    int32_t score = g_Score;
+    for (auto c : cases) {
+        for (const char* letter = c.typed; *letter; ++letter) {
+            char text[2] = {*letter, 0};
+            PushKey(SDL_Scancode(SDL_SCANCODE_A + (*letter - 'a')), 0, text);
+        }
+        if (c.enterAmongThem)
+            PushKey(SDL_SCANCODE_RETURN, 0, nullptr);
+        game->Run(1);
+        if (!c.enterAmongThem)
+            Type(SDL_SCANCODE_RETURN, 0, nullptr);
+        EXPECT_FALSE(g_NameEntry) << c.typed;
+        EXPECT_EQ(SavedName(), c.typed);
+        // The next name tops the table, where SavedName reads it.
+        g_Score = score += 100;
+        EnterGameOver();
+        game->Run(2);
+    }
+}
+
 TEST_F(NameEntryKeys, LeftAltTypesNothingAndAltGrTypes)
 {
     Type(SDL_SCANCODE_Q, KMOD_LALT, "q");
