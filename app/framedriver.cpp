@@ -66,10 +66,6 @@ SMOOTHED g_RenderTime{1.0f};
 // Real time since the last drawn frame: the frame rate counts what was
 // drawn, not the passes of the loop that only waited.
 float g_SinceDrawnFrame = 0;
-int g_StepsSinceDrawnFrame = 0;
-// Paused, the world stands still under a slowly pulsing banner: a frame
-// every few steps shows it as well, at a fraction of the cost.
-constexpr int PAUSED_FRAME_STEPS = 4;
 float g_DebugYaw = 0;
 float g_DebugPitch = 0;
 
@@ -103,7 +99,6 @@ void CountDrawnFrame()
         g_SmoothedFps = g_FpsSmoothing.value;
     }
     g_SinceDrawnFrame = 0;
-    g_StepsSinceDrawnFrame = 0;
 }
 
 void RunOneStep(CAPPLICATION& app, float frameDelta)
@@ -178,8 +173,7 @@ void CAPPLICATION::Frame()
         ++steps;
     }
     g_StepsThisFrame = steps;
-    g_StepsSinceDrawnFrame += steps;
-    if (steps > 0 && (!g_Paused || g_StepsSinceDrawnFrame >= PAUSED_FRAME_STEPS)) {
+    if (steps > 0) {
         CountDrawnFrame();
         QueueOverlayLines(dt);
         int64_t clock = OverlayTiming ? ReadCounter() : 0;
@@ -198,10 +192,11 @@ void CAPPLICATION::Step(float stepSeconds)
     if (ControllerButtonDown(0, PAD_BACK) && ControllerButtonDown(0, PAD_START))
         g_Running = false;
     if (typingText) {
-        // A grave accent typed is a letter, never a later toggle; and a name
-        // entered in single-step mode runs, so that Enter can confirm it.
+        // A grave accent typed is a letter, never a later toggle, and Enter
+        // is the name's: single-step mode keeps the world frozen while the
+        // name entry takes its keys (Update).
         KeyPressed(SCAN_GRAVE);
-        g_PhysicsEnabled = true;
+        g_PhysicsEnabled = !SingleStepMode;
         return;
     }
     if (KeyDown(SCAN_LCONTROL)) {

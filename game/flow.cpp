@@ -118,8 +118,15 @@ void StartLevelComplete()
 
 void CGAME::Update(float dt)
 {
-    if (!g_PhysicsEnabled)
+    if (!g_PhysicsEnabled) {
+        // Single-step mode freezes the game and its HUD; a name being typed
+        // still takes its keys, so that Enter can confirm it.
+        if (typingText) {
+            NameEntryStep(*this);
+            typingText = g_GameOver && g_NameEntry;
+        }
         return;
+    }
     CAPPLICATION::Update(dt);
     DrawHud();
     if (!g_GameOver && KeyPressed(SCAN_P))

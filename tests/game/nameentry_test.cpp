@@ -11,7 +11,9 @@
 #include "app/timing.h"
 #include "game/gametest.h"
 #include "game/nameentry.h"
+#include "game/world.h"
 #include "input/input.h"
+#include "scene/mesh.h"
 #include "support/gameharness.h"
 
 namespace {
@@ -254,7 +256,14 @@ TEST_F(NameEntryKeys, EnterConfirmsTheNameInSingleStepMode)
     EnterGameOver();
     Type(SDL_SCANCODE_RETURN, 0, nullptr);
     ASSERT_TRUE(g_NameEntry);
+    // The world stays frozen while the name is typed: a station lifted into
+    // the air does not fall.
+    C3DMESH* station = g_Stations[0];
+    station->SetPosition(station->position.x, station->position.y + 300, PLAY_PLANE_Z);
+    station->EnableBody();
+    float lifted = station->position.y;
     Type(SDL_SCANCODE_Z, 0, "Z");
+    EXPECT_EQ(station->position.y, lifted) << "the world moved in single-step mode";
     Type(SDL_SCANCODE_RETURN, 0, nullptr);
     EXPECT_FALSE(g_NameEntry) << "Enter was taken as a single step";
     EXPECT_EQ(SavedName(), "Z");
