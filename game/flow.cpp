@@ -107,11 +107,10 @@ void RunEntityPasses(CGAME& game, float dt)
 // show; once it has, this returns g_Player.
 C3DOBJECT* PlayerObject() { return g_Player; }
 
+// The attract screen's wave can lose its stations too: its fanfare is
+// followed by the sequence and a fresh wave, as in play.
 void StartLevelComplete()
 {
-    // The attract screen's wave can lose its stations too; no game is owed a bonus.
-    if (g_GameOver)
-        return;
     g_LevelCompleteTime = 0;
     g_LevelComplete = true;
 }
