@@ -66,6 +66,10 @@ SMOOTHED g_RenderTime{1.0f};
 // Real time since the last drawn frame: the frame rate counts what was
 // drawn, not the passes of the loop that only waited.
 float g_SinceDrawnFrame = 0;
+int g_StepsSinceDrawnFrame = 0;
+// Paused, the world stands still under a slowly pulsing banner: a frame
+// every few steps shows it as well, at a fraction of the cost.
+constexpr int PAUSED_FRAME_STEPS = 4;
 float g_DebugYaw = 0;
 float g_DebugPitch = 0;
 
@@ -99,6 +103,7 @@ void CountDrawnFrame()
         g_SmoothedFps = g_FpsSmoothing.value;
     }
     g_SinceDrawnFrame = 0;
+    g_StepsSinceDrawnFrame = 0;
 }
 
 void RunOneStep(CAPPLICATION& app, float frameDelta)
@@ -173,7 +178,8 @@ void CAPPLICATION::Frame()
         ++steps;
     }
     g_StepsThisFrame = steps;
-    if (steps > 0) {
+    g_StepsSinceDrawnFrame += steps;
+    if (steps > 0 && (!g_Paused || g_StepsSinceDrawnFrame >= PAUSED_FRAME_STEPS)) {
         CountDrawnFrame();
         QueueOverlayLines(dt);
         int64_t clock = OverlayTiming ? ReadCounter() : 0;

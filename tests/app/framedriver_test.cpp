@@ -199,9 +199,7 @@ TEST_F(FrameDriver, TheFrameRateCountsDrawnFramesNotPassesOfTheLoop)
     }
 }
 
-// The banner pulses in real time: paused, every frame that ran a step is
-// drawn, as in play.
-TEST_F(FrameDriver, PausedEveryFrameThatRanAStepIsDrawn)
+TEST_F(FrameDriver, PausedTheStillWorldIsDrawnEveryFourthStep)
 {
     g_Paused = true;
     int drawn = 0;
@@ -210,8 +208,11 @@ TEST_F(FrameDriver, PausedEveryFrameThatRanAStepIsDrawn)
         RunFrame(STEP_SECONDS);
         drawn += g_InstantFps != 0;
     }
-    EXPECT_EQ(drawn, 40);
-    EXPECT_NEAR(g_InstantFps, 1 / STEP_SECONDS, 1);
+    EXPECT_EQ(drawn, 10);
+    EXPECT_NEAR(g_InstantFps, 1 / (4 * STEP_SECONDS), 0.5f);
+    g_Paused = false;
+    RunFrame(STEP_SECONDS);
+    EXPECT_NEAR(g_InstantFps, 1 / STEP_SECONDS, 1);  // play is drawn every frame again
 }
 
 TEST_F(FrameDriver, ATapBetweenStepsIsOnePressForTheNextStepOnly)
