@@ -107,19 +107,25 @@ void RunEntityPasses(CGAME& game, float dt)
 // show; once it has, this returns g_Player.
 C3DOBJECT* PlayerObject() { return g_Player; }
 
+// The attract screen's wave can lose its stations too: its fanfare is
+// followed by the sequence and a fresh wave, as in play.
 void StartLevelComplete()
 {
-    // The attract screen's wave can lose its stations too; no game is owed a bonus.
-    if (g_GameOver)
-        return;
     g_LevelCompleteTime = 0;
     g_LevelComplete = true;
 }
 
 void CGAME::Update(float dt)
 {
-    if (!g_PhysicsEnabled)
+    if (!g_PhysicsEnabled) {
+        // Single-step mode freezes the game and its HUD; a name being typed
+        // still takes its keys, so that Enter can confirm it.
+        if (typingText) {
+            NameEntryStep(*this);
+            typingText = g_GameOver && g_NameEntry;
+        }
         return;
+    }
     CAPPLICATION::Update(dt);
     DrawHud();
     if (!g_GameOver && KeyPressed(SCAN_P))

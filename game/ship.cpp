@@ -57,6 +57,8 @@ constexpr float DUST_REACH = 300;
 constexpr float PUFF_INTERVAL = 0.05f;
 constexpr float WRECK_BLAST = 25000000;
 constexpr float CAMERA_RATE = 1.5f;
+// A new ship never comes closer than this to the terrain's side edges.
+constexpr float EDGE_MARGIN = 1000;
 
 constexpr VECTOR UP{0, 1, 0};
 
@@ -78,6 +80,43 @@ dGeomID TerrainGeom() { return g_Terrain ? g_Terrain->geom : nullptr; }
 RAYHIT* GroundBelow(VECTOR from) { return RayCast(TerrainGeom(), from.x, from.y, from.z, 0, -1, 0, FLT_MAX); }
 
 bool Grounded(C3DOBJECT* object) { return (object->flags & OBJ_GROUNDED) != 0; }
+
+// The terrain's extent, the play plane's x and y; false without a terrain.
+bool TerrainBox(float& minX, float& maxX, float& minY, float& maxY)
+{
+    dGeomID terrain = TerrainGeom();
+    if (!terrain)
+        return false;
+    dReal box[6];
+    dGeomGetAABB(terrain, box);
+    minX = float(box[0]);
+    maxX = float(box[1]);
+    minY = float(box[2]);
+    maxY = float(box[3]);
+    return true;
+}
+
+// Past the terrain's side edges or below its lowest point nothing is left
+// to land on, and higher above its highest point than the fog lets one see
+// the ship could only come back after many minutes of falling: either way
+// the game would never go on.
+bool LostInTheSky(VECTOR p)
+{
+    float minX, maxX, minY, maxY;
+    if (!TerrainBox(minX, maxX, minY, maxY))
+        return false;
+    return p.x < minX || p.x > maxX || p.y < minY || p.y > maxY + FOG_END;
+}
+
+// Where a new ship comes in: above the terrain, however far past its edges
+// the last one was lost.
+float IntoTerrain(float x)
+{
+    float minX, maxX, minY, maxY;
+    if (!TerrainBox(minX, maxX, minY, maxY) || maxX - minX <= 2 * EDGE_MARGIN)
+        return x;
+    return std::clamp(x, minX + EDGE_MARGIN, maxX - EDGE_MARGIN);
+}
 
 // The static gun's beam shows only in steps in which the gun fires.
 void StopStaticGun(CGAME& game)
@@ -265,6 +304,15 @@ void UpdateWreck(CGAME& game, float dt)
         LoseShip();
 }
 
+// A ship or a wreck lost in the sky is wrecked where it is, as a crash: the
+// wreck has no ground to meet, so it explodes at once.
+void WreckInTheSky(CGAME& game)
+{
+    if (g_Player->IsActive())
+        game.DestroyPlayer(nullptr);
+    game.ExplodeWreck();
+}
+
 // The ray down from the ship feeds the camera and places the shadow.
 void TrackGround()
 {
@@ -319,7 +367,9 @@ void CGAME::UpdatePlayer(float dt)
     SetThrust(0);
     MATRIX r = MatrixRotationQuaternion(g_Player->rotation);
     if (!g_GameOver) {
-        if (g_Player->IsActive())
+        if (g_Player->IsVisible() && LostInTheSky(g_Player->position))
+            WreckInTheSky(*this);
+        else if (g_Player->IsActive())
             FlyShip(*this, dt, r);
         else
             UpdateWreck(*this, dt);
@@ -412,7 +462,8 @@ void CGAME::PlayWreckSound()
     g_SoundManager->StartSound(sounds[Random(3)]);
 }
 
-// The new ship comes 750 above the ground where the last wreck ended.
+// The new ship comes 750 above the ground where the last wreck ended, or
+// above the terrain's nearest edge when that was past it.
 void CGAME::RespawnPlayer()
 {
     if (!g_Player)
@@ -421,7 +472,7 @@ void CGAME::RespawnPlayer()
     StopBody(g_Player);
     g_Player->EnableGeom();
     g_Player->EnableBody();
-    float x = g_Player->position.x;
+    float x = IntoTerrain(g_Player->position.x);
     RAYHIT* hit = GroundBelow({x, RESPAWN_PROBE_Y, PLAY_PLANE_Z});
     float y = hit ? hit->position.y + RESPAWN_HEIGHT : RESPAWN_PROBE_Y;
     g_Player->SetPosition(x, y, PLAY_PLANE_Z);

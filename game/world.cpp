@@ -83,7 +83,7 @@ void CreateDisplay()
     g_Renderer->CreateDevice(1024, 768, false);
     g_Renderer->SetPerspective(60, float(ScreenWidth()) / float(ScreenHeight()), 10, 100000);
     g_Renderer->ApplyProjection();
-    g_Renderer->SetFog(true, 25000, 80000, 0.25f, 0.25f, 0.25f, 1.0f);
+    g_Renderer->SetFog(true, 25000, FOG_END, 0.25f, 0.25f, 0.25f, 1.0f);
     g_Renderer->SetSky(g_Renderer->LoadTexture("tga/sky.tga"));
     g_Renderer->CreateFont("comic", 12, 12, 2);
 }
