@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -232,14 +233,20 @@ template <size_t N> float StepValue(const float (&values)[N], float now, int dir
     return values[(nearest + N + size_t(direction + int(N))) % N];
 }
 
+// Left and Right stop at the ends; choosing the row steps round.
+int NextVolume(int volume, int direction, bool wrap)
+{
+    if (wrap)
+        return (volume + direction + MAX_VOLUME + 1) % (MAX_VOLUME + 1);
+    return std::clamp(volume + direction, 0, MAX_VOLUME);
+}
+
 // Choosing a row steps its value on, as Right does.
-void ChangeRow(int row, int direction)
+void ChangeRow(int row, int direction, bool wrap)
 {
     CSOUNDMANAGER& sound = *g_SoundManager;
     switch (row) {
-    case ROW_VOLUME:
-        sound.SetVolume((sound.Volume() + direction + MAX_VOLUME + 1) % (MAX_VOLUME + 1), sound.Muted());
-        break;
+    case ROW_VOLUME: sound.SetVolume(NextVolume(sound.Volume(), direction, wrap), sound.Muted()); break;
     case ROW_MUTE: sound.SetVolume(sound.Volume(), !sound.Muted()); break;
     case ROW_SENSITIVITY:
         g_Input->mouseSensitivity = StepValue(SENSITIVITIES, g_Input->mouseSensitivity, direction);
@@ -355,9 +362,9 @@ void OptionsStep(SHOWN& shown, const MENUINPUT& in)
         g_CapturingAction = row - ROW_FIRST_KEY;
         ForgetKeysDown();
     } else if (in.choose) {
-        ChangeRow(row, 1);
+        ChangeRow(row, 1, true);
     } else if (in.adjust) {
-        ChangeRow(row, in.adjust);
+        ChangeRow(row, in.adjust, false);
     }
     DrawOptions(shown);
 }
