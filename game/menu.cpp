@@ -57,8 +57,12 @@ struct MENUINPUT {
 
 bool PadStart() { return ControllerButtonPressed(0, PAD_START) && !ControllerButtonDown(0, PAD_BACK); }
 
+// The buttons always; the motion only while the mouse is read, since it
+// repeats its last values while it is not.
 void ReadMouse(MENUINPUT& in)
 {
+    in.choose = in.choose || MouseButtonPressed(MOUSE_LEFT);
+    in.back = in.back || MouseButtonPressed(MOUSE_RIGHT);
     if (!g_Input->mouseAcquired)
         return;
     g_MouseTravel += g_Input->mouseMotion.y;
@@ -68,8 +72,6 @@ void ReadMouse(MENUINPUT& in)
         in.move = 1;
     if (in.move)
         g_MouseTravel = 0;
-    in.choose = in.choose || MouseButtonPressed(MOUSE_LEFT);
-    in.back = in.back || MouseButtonPressed(MOUSE_RIGHT);
 }
 
 MENUINPUT ReadMenuInput()

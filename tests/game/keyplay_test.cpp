@@ -19,6 +19,7 @@
 #include "game/weapons.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "platform/window.h"
 #include "scene/mesh.h"
 #include "support/gameharness.h"
 
@@ -140,7 +141,12 @@ TEST_F(KeyboardGame, TheMenuHoldsTheWorldResumeGoesOnAndEndGameCountsTheScore)
     float fall = float(dBodyGetLinearVel(g_Player->body)[1]);
     EXPECT_TRUE(g_Running);
     EXPECT_TRUE(g_Paused);
+    // Away and back: the menu still holds the game.
+    g_App->MsgProc(nullptr, MSG_ACTIVATEAPP, 0, 0);
+    game->Run(2);
+    g_App->MsgProc(nullptr, MSG_ACTIVATEAPP, 1, 0);
     game->Run(SECOND);
+    EXPECT_TRUE(g_Paused) << "coming back to the window let the game run under the menu";
     EXPECT_EQ(g_Player->position.y, before.y) << "the ship moved under the menu";
     // Escape on the menu goes back to the game, as Resume does.
     Press(SCAN_ESCAPE);
@@ -149,11 +155,15 @@ TEST_F(KeyboardGame, TheMenuHoldsTheWorldResumeGoesOnAndEndGameCountsTheScore)
     EXPECT_LT(g_Player->position.y, before.y) << "the ship does not fall on after the menu";
     EXPECT_LT(float(dBodyGetLinearVel(g_Player->body)[1]), fall) << "the fall started again from rest";
 
+    // The mouse works the menu too: the left button takes the row.
     g_Score = 4321;
     Press(SCAN_ESCAPE);
     for (int i = 0; i < 3; ++i)
         Press(SCAN_DOWN);
-    Press(SCAN_ENTER);
+    game->SetButtons(MOUSE_LEFT);
+    game->Run(2);
+    game->SetButtons(0);
+    game->Run(2);
     EXPECT_TRUE(g_GameOver) << "End game did not end the game";
     EXPECT_TRUE(g_NameEntry) << "a score that earns a place brings no name entry";
     EXPECT_FALSE(g_Paused);
