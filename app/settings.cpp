@@ -18,10 +18,9 @@
 namespace {
 
 constexpr const char* HEADER = "# ORBIANT 3D settings";
-constexpr const char* KEY_NAMES[KEY_ACTION_COUNT] = {
-    "key_turn_left",       "key_turn_right",  "key_thrust",
-    "key_fire",            "key_alternate",   "key_previous_weapon",
-    "key_next_weapon",     "key_previous_weapon_2", "key_next_weapon_2"};
+constexpr const char* KEY_NAMES[KEY_ACTION_COUNT] = {"key_turn_left",   "key_turn_right",        "key_thrust",
+                                                     "key_fire",        "key_alternate",         "key_previous_weapon",
+                                                     "key_next_weapon", "key_previous_weapon_2", "key_next_weapon_2"};
 constexpr const char* QUALITY_NAMES[] = {"auto", "low", "medium", "high"};
 constexpr float MIN_SENSITIVITY = 0.1f;
 constexpr float MAX_SENSITIVITY = 10;
@@ -210,7 +209,9 @@ SETTINGS ParseSettings(const std::string& text, std::vector<std::string>& proble
         seen.push_back(key);
         switch (SetValue(settings, key, value)) {
         case VALUE::SET: break;
-        case VALUE::BAD: problems.push_back(where + ": \"" + value + "\" is no value for " + key + "; the default is used"); break;
+        case VALUE::BAD:
+            problems.push_back(where + ": \"" + value + "\" is no value for " + key + "; the default is used");
+            break;
         case VALUE::UNKNOWN: settings.otherLines.push_back(line); break;
         }
     }

@@ -215,9 +215,9 @@ enum OPTIONROW {
 };
 
 constexpr const char* KEY_LABELS[KEY_ACTION_COUNT] = {
-    "KEY: TURN LEFT",       "KEY: TURN RIGHT",  "KEY: THRUST",
-    "KEY: FIRE",            "KEY: ALTERNATE FIRE", "KEY: PREVIOUS WEAPON",
-    "KEY: NEXT WEAPON",     "KEY: PREVIOUS WEAPON (2)", "KEY: NEXT WEAPON (2)"};
+    "KEY: TURN LEFT",   "KEY: TURN RIGHT",          "KEY: THRUST",
+    "KEY: FIRE",        "KEY: ALTERNATE FIRE",      "KEY: PREVIOUS WEAPON",
+    "KEY: NEXT WEAPON", "KEY: PREVIOUS WEAPON (2)", "KEY: NEXT WEAPON (2)"};
 constexpr float SENSITIVITIES[] = {0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f, 2, 3, 4};
 constexpr int SENSITIVITY_COUNT = 9;
 constexpr float TEXT_SCALES[] = {1, 1.5f, 2};
@@ -289,8 +289,9 @@ void RowValue(int row, char* value, size_t size)
 
 const char* RowLabel(int row)
 {
-    static const char* const labels[] = {"EFFECTS VOLUME", "MUTE", "MOUSE SENSITIVITY", "DISPLAY", "PICTURE",
-                                         "VERTICAL SYNC", "SHOW FRAME RATE", "GRAPHICS QUALITY", "TEXT SIZE"};
+    static const char* const labels[] = {"EFFECTS VOLUME", "MUTE",          "MOUSE SENSITIVITY", "DISPLAY",
+                                         "PICTURE",        "VERTICAL SYNC", "SHOW FRAME RATE",   "GRAPHICS QUALITY",
+                                         "TEXT SIZE"};
     if (row < ROW_FIRST_KEY)
         return labels[row];
     return row == ROW_BACK ? "BACK" : KEY_LABELS[row - ROW_FIRST_KEY];
@@ -392,15 +393,18 @@ std::vector<std::pair<std::string, std::string>> HelpLines()
                 {"TRACTOR BEAM", "Space"},
                 {"PAUSE / MENU", "P / Escape"}};
     case INPUTDEVICE::PAD:
-        return {{"TURN", "LEFT STICK"},       {"THRUST", "RIGHT STICK UP OR DOWN"},
-                {"FIRE", "A"},                {"BOMB / STATIC GUN (HOLD)", "B"},
-                {"WEAPON", "D-PAD UP / DOWN"}, {"TRACTOR BEAM", "Y"},
+        return {{"TURN", "LEFT STICK"},
+                {"THRUST", "RIGHT STICK UP OR DOWN"},
+                {"FIRE", "A"},
+                {"BOMB / STATIC GUN (HOLD)", "B"},
+                {"WEAPON", "D-PAD UP / DOWN"},
+                {"TRACTOR BEAM", "Y"},
                 {"MENU", "START"}};
     case INPUTDEVICE::MOUSE: break;
     }
-    return {{"TURN", "MOVE LEFT OR RIGHT"},     {"THRUST", "RIGHT BUTTON"},
-            {"FIRE", "LEFT BUTTON"},            {"BOMB / STATIC GUN (HOLD)", "MIDDLE BUTTON"},
-            {"WEAPON", "WHEEL, TWO NOTCHES"},   {"TRACTOR BEAM", "Space"},
+    return {{"TURN", "MOVE LEFT OR RIGHT"},   {"THRUST", "RIGHT BUTTON"},
+            {"FIRE", "LEFT BUTTON"},          {"BOMB / STATIC GUN (HOLD)", "MIDDLE BUTTON"},
+            {"WEAPON", "WHEEL, TWO NOTCHES"}, {"TRACTOR BEAM", "Space"},
             {"PAUSE / MENU", "P / Escape"}};
 }
 

@@ -62,7 +62,7 @@ TEST_F(SettingsFile, EveryValueSurvivesAWriteAndARead)
     written.showFrameRate = true;
     written.quality = QUALITY::MEDIUM;
     written.textScale = 1.5f;
-    written.keys.scan[KEY_FIRE] = 30;  // A
+    written.keys.scan[KEY_FIRE] = 30;    // A
     written.keys.scan[KEY_THRUST] = 80;  // Down
     written.otherLines = {"future_knob = 7", "# a note of the player's"};
     ASSERT_TRUE(SaveSettings(path, written));
@@ -149,7 +149,8 @@ TEST_F(SettingsFile, WhatCannotBeASettingsFileGivesTheDefaultsAndIsLeftAlone)
         {"a folder", [](const std::string& p) { fs::create_directories(p); }},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
         {"/dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
-        {"10 MB", [](const std::string& p) {
+        {"10 MB",
+         [](const std::string& p) {
              std::ofstream out(p, std::ios::binary);
              std::string line = "volume = 3\n";
              for (size_t written = 0; written < 10u << 20; written += line.size())

@@ -21,7 +21,8 @@ namespace {
 // removed at exit, never to the player's.
 char g_ConfigFolder[] = "/tmp/orbiant-config-XXXXXX";
 void RemoveConfigFolder() { std::filesystem::remove_all(g_ConfigFolder); }
-[[maybe_unused]] const bool g_OwnConfig = mkdtemp(g_ConfigFolder) && setenv("XDG_CONFIG_HOME", g_ConfigFolder, 1) == 0 &&
+[[maybe_unused]] const bool g_OwnConfig = mkdtemp(g_ConfigFolder) &&
+                                          setenv("XDG_CONFIG_HOME", g_ConfigFolder, 1) == 0 &&
                                           std::atexit(RemoveConfigFolder) == 0;
 
 constexpr int64_t TEST_FREQUENCY = 1000000000;
