@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int64_t SECOND = 60;
-constexpr int SCAN_ESCAPE = 1, SCAN_ENTER = 28, SCAN_Q = 16, SCAN_E = 18, SCAN_Z = 44, SCAN_X = 45;
+constexpr int SCAN_ESCAPE = 1, SCAN_O = 24, SCAN_ENTER = 28, SCAN_F1 = 59, SCAN_Q = 16, SCAN_E = 18, SCAN_Z = 44, SCAN_X = 45;
 constexpr int SCAN_UP = 72, SCAN_PAGE_UP = 73, SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_DOWN = 80, SCAN_PAGE_DOWN = 81;
 
 class KeyboardGame : public ::testing::Test {
@@ -135,6 +135,12 @@ TEST_F(KeyboardGame, TheMenuHoldsTheWorldResumeGoesOnAndEndGameCountsTheScore)
     Press(SCAN_Z);
     ASSERT_FALSE(g_GameOver);
     game->Run(SECOND / 2);
+    // F1 pauses under the controls card, and again goes back to play.
+    Press(SCAN_F1);
+    EXPECT_TRUE(ScreenOpen() && g_Paused) << "F1 in play";
+    Press(SCAN_F1);
+    EXPECT_FALSE(ScreenOpen() || g_Paused) << "F1 on the card";
+
     Press(SCAN_ESCAPE);
     ASSERT_TRUE(ScreenOpen()) << "Escape in play opened no menu";
     VECTOR before = g_Player->position;
@@ -169,6 +175,22 @@ TEST_F(KeyboardGame, TheMenuHoldsTheWorldResumeGoesOnAndEndGameCountsTheScore)
     EXPECT_FALSE(g_Paused);
     EXPECT_FALSE(g_Player->IsVisible()) << "the ship flies on over the attract screen";
     // Escape in name entry still ends the program.
+    game->KeyDown(SCAN_ESCAPE);
+    EXPECT_FALSE(game->Pass(STEP_SECONDS));
+}
+
+// On the attract screen Escape goes back from the options and the card
+// first, and then ends the program.
+TEST_F(KeyboardGame, AttractScreensTakeEscapeBeforeTheProgramDoes)
+{
+    for (int key : {SCAN_O, SCAN_F1}) {
+        Press(key);
+        EXPECT_TRUE(ScreenOpen()) << "key " << key;
+        Press(SCAN_ESCAPE);
+        EXPECT_FALSE(ScreenOpen()) << "key " << key;
+        EXPECT_TRUE(g_Running) << "Escape from the screen of key " << key << " ended the program";
+    }
+    EXPECT_TRUE(g_GameOver);
     game->KeyDown(SCAN_ESCAPE);
     EXPECT_FALSE(game->Pass(STEP_SECONDS));
 }
