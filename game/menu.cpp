@@ -92,6 +92,8 @@ MENUINPUT ReadMenuInput()
 }
 
 int16_t Width() { return static_cast<int16_t>(g_Renderer->screenWidth); }
+// Distances between texts grow with the text size.
+int16_t Scaled(float distance) { return static_cast<int16_t>(std::lround(distance * TextScale())); }
 int16_t Height() { return static_cast<int16_t>(g_Renderer->screenHeight); }
 
 void DrawTitle(int16_t y, const char* title) { g_Renderer->DrawText(CENTRED, y, 0, 1, 1, 1, "%s", title); }
@@ -109,8 +111,8 @@ void DrawRow(int16_t y, const char* label, const char* value, bool selected)
 {
     float blue = selected ? 0 : 1;
     int16_t middle = Width() / 2;
-    g_Renderer->DrawText(middle - 230, y, 1, 1, blue, 1, "%s%s", selected ? "> " : "  ", label);
-    g_Renderer->DrawText(middle + 60, y, 1, 1, blue, 1, "%s", value);
+    g_Renderer->DrawText(int16_t(middle - Scaled(230)), y, 1, 1, blue, 1, "%s%s", selected ? "> " : "  ", label);
+    g_Renderer->DrawText(int16_t(middle + Scaled(60)), y, 1, 1, blue, 1, "%s", value);
 }
 
 void Open(SCREEN screen)
@@ -163,10 +165,10 @@ constexpr int PAUSE_ITEM_COUNT = 5;
 void PauseMenuStep(CGAME& game, SHOWN& shown, const MENUINPUT& in)
 {
     Select(shown, in, PAUSE_ITEM_COUNT);
-    int16_t top = Height() / 2 - 120;
+    int16_t top = int16_t(Height() / 2 - Scaled(120));
     DrawTitle(top, "- P A U S E D -");
     for (int i = 0; i < PAUSE_ITEM_COUNT; ++i)
-        DrawItem(int16_t(top + 50 + 30 * i), PAUSE_ITEMS[i], i == shown.selected);
+        DrawItem(int16_t(top + Scaled(50 + 30 * i)), PAUSE_ITEMS[i], i == shown.selected);
     if (in.back) {
         Resume();
         return;
@@ -187,10 +189,10 @@ void QuitQuestionStep(SHOWN& shown, const MENUINPUT& in)
     if (in.adjust)
         shown.selected = in.adjust < 0 ? 0 : 1;
     Select(shown, in, 2);
-    int16_t top = Height() / 2 - 60;
+    int16_t top = int16_t(Height() / 2 - Scaled(60));
     DrawTitle(top, "Quit ORBIANT 3D?");
-    DrawItem(int16_t(top + 50), "YES", shown.selected == 0);
-    DrawItem(int16_t(top + 80), "NO", shown.selected == 1);
+    DrawItem(int16_t(top + Scaled(50)), "YES", shown.selected == 0);
+    DrawItem(int16_t(top + Scaled(80)), "NO", shown.selected == 1);
     if (in.back || (in.choose && shown.selected == 1))
         Close();
     else if (in.choose)
@@ -341,10 +343,14 @@ void DrawOptions(const SHOWN& shown)
 {
     int16_t top = 110;
     DrawTitle(top, "O P T I O N S");
-    for (int row = 0; row < ROW_COUNT; ++row) {
+    // With large text the rows that do not fit scroll, the chosen one in view.
+    int16_t first = int16_t(top + Scaled(40)), spacing = Scaled(24);
+    int shownRows = std::clamp((Height() - 20 - first) / spacing, 1, int(ROW_COUNT));
+    int start = std::clamp(shown.selected - shownRows / 2, 0, ROW_COUNT - shownRows);
+    for (int row = start; row < start + shownRows; ++row) {
         char value[48];
         RowValue(row, value, sizeof value);
-        DrawRow(int16_t(top + 40 + 24 * row), RowLabel(row), value, row == shown.selected);
+        DrawRow(int16_t(first + spacing * (row - start)), RowLabel(row), value, row == shown.selected);
     }
 }
 
@@ -410,14 +416,14 @@ std::vector<std::pair<std::string, std::string>> HelpLines()
 
 void DrawHelpCard(const char* footer)
 {
-    int16_t top = Height() / 2 - 150;
+    int16_t top = int16_t(Height() / 2 - Scaled(150));
     DrawTitle(top, "C O N T R O L S");
-    int16_t y = int16_t(top + 40);
+    int16_t y = int16_t(top + Scaled(40));
     for (const auto& [what, how] : HelpLines()) {
         DrawRow(y, what.c_str(), how.c_str(), false);
-        y += 24;
+        y = int16_t(y + Scaled(24));
     }
-    g_Renderer->DrawText(CENTRED, int16_t(y + 20), 1, 0, 0, 1, "%s", footer);
+    g_Renderer->DrawText(CENTRED, int16_t(y + Scaled(20)), 1, 0, 0, 1, "%s", footer);
 }
 
 void HelpStep(const MENUINPUT& in)
