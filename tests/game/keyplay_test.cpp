@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int64_t SECOND = 60;
-constexpr int SCAN_ESCAPE = 1, SCAN_O = 24, SCAN_ENTER = 28, SCAN_F1 = 59, SCAN_Q = 16, SCAN_E = 18, SCAN_Z = 44, SCAN_X = 45;
+constexpr int SCAN_ESCAPE = 1, SCAN_O = 24, SCAN_P = 25, SCAN_ENTER = 28, SCAN_F1 = 59, SCAN_Q = 16, SCAN_E = 18, SCAN_Z = 44, SCAN_X = 45;
 constexpr int SCAN_UP = 72, SCAN_PAGE_UP = 73, SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_DOWN = 80, SCAN_PAGE_DOWN = 81;
 
 class KeyboardGame : public ::testing::Test {
@@ -116,18 +116,31 @@ TEST_F(KeyboardGame, FliesFightsAndEntersTheNameWithTheKeysAlone)
     g_Fuel = 0;
     ASSERT_TRUE(RunUntil([] { return g_GameOver; }, 60 * SECOND)) << "the game did not end";
     ASSERT_TRUE(g_NameEntry);
-    // The flying keys type the name and fly nothing.
-    for (char c : std::string("Zx 9")) {
-        game->TypeChar(c);
+    // The flying keys type the name and fly nothing; O and P are letters
+    // too, and open or pause nothing later.
+    struct Letter {
+        char c;
+        int scan;
+    };
+    for (Letter letter : {Letter{'Z', SCAN_Z}, Letter{'o', SCAN_O}, Letter{'p', SCAN_P}, Letter{'x', SCAN_X}}) {
+        game->KeyDown(letter.scan);
+        game->TypeChar(letter.c);
+        game->Run(1);
+        game->KeyUp(letter.scan);
         game->Run(1);
     }
     Press(SCAN_ENTER);
     ASSERT_FALSE(g_NameEntry);
+    EXPECT_FALSE(ScreenOpen()) << "an O typed into the name opened the options";
     HIGHSCORETABLE table{};
     LoadHighScores(table);
-    EXPECT_EQ(std::string(table.names[0]), "Zx 9");
+    EXPECT_EQ(std::string(table.names[0]), "Zopx");
     EXPECT_EQ(DecodeCheck(table.checks[0]), g_Score);
     EXPECT_GE(g_Score, 4321);
+    game->Run(SECOND);
+    Press(SCAN_Z);
+    EXPECT_FALSE(g_GameOver);
+    EXPECT_FALSE(g_Paused) << "a P typed into the name paused the next game";
 }
 
 TEST_F(KeyboardGame, TheMenuHoldsTheWorldResumeGoesOnAndEndGameCountsTheScore)
