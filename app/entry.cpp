@@ -51,8 +51,8 @@ void SleepUntilNextStep()
 void CreateMainWindow()
 {
     bool windowed = g_Options.windowChosen ? g_Options.windowed : !PlayerSettings().fullscreen;
-    SetFullscreen(!windowed);
     g_hWnd = CreatePlatformWindow(WINDOW_TITLE, windowed);
+    SetFullscreen(!windowed);
 }
 
 void DestroyMainWindow()
