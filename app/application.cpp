@@ -101,6 +101,7 @@ void CAPPLICATION::OnContact(CGAMEOBJECT*, CGAMEOBJECT*, VECTOR, VECTOR, float) 
 void CAPPLICATION::OnCollide(CGAMEOBJECT*, CGAMEOBJECT*) {}
 void CAPPLICATION::OnSeparate(CGAMEOBJECT*, CGAMEOBJECT*) {}
 void CAPPLICATION::Update(float) {}
+bool CAPPLICATION::EscapeEndsProgram() const { return true; }
 
 namespace {
 

@@ -39,6 +39,11 @@ public:
     virtual void OnSeparate(CGAMEOBJECT* a, CGAMEOBJECT* b);
     virtual void Update(float stepSeconds);
     virtual void DebugCamera(float stepSeconds, float speed);
+    // Whether Escape ends the program now; where it does not, the step reads
+    // it (a game in play opens its menu with it).
+    virtual bool EscapeEndsProgram() const;
+    // A setting changed: the settings file follows (app/settings.cpp).
+    virtual void SettingsChanged();
 
     uint8_t keys[256];
     // Keys released before anyone read their press: KeyPressed still reports

@@ -484,6 +484,21 @@ void CGAME::RespawnPlayer()
         PlayRespawnSound();
 }
 
+void RetireShip(CGAME& game)
+{
+    if (!g_Player)
+        return;
+    StopThrustSound();
+    StopStaticGun(game);
+    game.StopTractorBeam();
+    game.SetThrust(0);
+    g_Player->flags &= ~OBJ_ACTIVE;
+    g_Player->Hide();
+    g_Player->DisableGeom();
+    g_Player->DisableBody();
+    g_PlayerShadow->Hide();
+}
+
 void CGAME::PlayRespawnSound() { g_SoundManager->StartSound("snd/sound243.wav"); }
 
 // Close to the ground the camera backs off to show more of it.

@@ -18,3 +18,8 @@ extern float g_WreckSmokeTimer;
 extern std::optional<RAYHIT> g_GroundHit;
 // Wheel motion not yet turned into a weapon change.
 extern int32_t g_WheelAccumulator;
+
+class CGAME;
+// A game ended from the menu leaves no ship flying over the attract screen:
+// the ship is taken out quietly, its thrust, gun and beam stopped.
+void RetireShip(CGAME& game);

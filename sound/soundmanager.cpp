@@ -123,6 +123,13 @@ void CSOUNDMANAGER::UpdateSounds(float seconds)
 
 void CSOUNDMANAGER::PauseSounds(bool paused) { PauseAllVoices(paused); }
 
+void CSOUNDMANAGER::SetVolume(int level, bool mute)
+{
+    volume = std::clamp(level, 0, MAX_VOLUME);
+    muted = mute;
+    SetMasterVolume(muted ? 0.0f : float(volume) / float(MAX_VOLUME));
+}
+
 // Finds the name in the cache or loads the file once; null for a name that
 // does not fit, which is never loaded.
 SoundCacheEntry* CSOUNDMANAGER::CacheEntry(const char* name)

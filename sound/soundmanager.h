@@ -39,6 +39,8 @@ struct SOUNDLEVEL {
 };
 SOUNDLEVEL PlaceSound(VECTOR offset, float distanceScale);
 
+constexpr int MAX_VOLUME = 10;
+
 class CSOUNDMANAGER {
 public:
     CSOUNDMANAGER();
@@ -54,6 +56,10 @@ public:
     void UpdateSounds(float seconds);
     // The game's pause holds every sound playing, loops among them.
     void PauseSounds(bool paused);
+    // The player's effects volume, 0 to 10 (as mixed), and the mute above it.
+    void SetVolume(int level, bool muted);
+    int Volume() const { return volume; }
+    bool Muted() const { return muted; }
 
     float distanceScale = 1.0f;
     VECTOR listenerPosition{};
@@ -63,6 +69,8 @@ public:
     std::vector<PlayingSound> playingSounds;      // one record per sounding instance
 
 private:
+    int volume = MAX_VOLUME;
+    bool muted = false;
     SoundCacheEntry* CacheEntry(const char* name);
     SOUNDHANDLE StartInstance(const char* name, C3DOBJECT* owner, bool loop);
     SOUNDLEVEL LevelOf(const PlayingSound& sound) const;

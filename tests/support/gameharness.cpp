@@ -13,6 +13,7 @@
 #include "app/entry.h"
 #include "app/timing.h"
 #include "game/game.h"
+#include "game/menu.h"
 #include "game/nameentry.h"
 #include "game/pods.h"
 #include "game/ship.h"
@@ -70,6 +71,7 @@ void ResetGameGlobals()
 {
     g_GameOver = true;
     g_NameEntry = false;
+    CloseAllScreens();
     ResetName();
     g_LevelComplete = false;
     g_LevelCompleteTime = 0;
@@ -152,7 +154,7 @@ bool GAMEHARNESS::Pass(double seconds)
             continue;
         g_App->MsgProc(g_hWnd, message.id, message.wparam, message.lparam);
     }
-    if (KeyPressed(SCAN_ESCAPE))
+    if (g_App->EscapeEndsProgram() && KeyPressed(SCAN_ESCAPE))
         g_Running = false;
     if (!g_Running)
         return false;
