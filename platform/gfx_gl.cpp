@@ -78,9 +78,11 @@ bool HasClipControl() { return epoxy_gl_version() >= 45 || epoxy_has_gl_extensio
 
 
 // The next level of a mip chain: each texel the mean of the two by two it
-// covers (one row or column at an odd edge). Made here rather than by
-// glGenerateMipmap, which a software driver runs as a draw per level and
-// must first compile a shader for: that cost the start a quarter of a second.
+// covers (one row or column at an odd edge), its colour weighted by alpha so
+// the colour of clear texels does not bleed into a sprite's visible edge.
+// Made here rather than by glGenerateMipmap, which a software driver runs as
+// a draw per level and must first compile a shader for: that cost the start
+// a quarter of a second.
 GFXIMAGE HalfSize(const GFXIMAGE& image)
 {
     GFXIMAGE half;
@@ -91,11 +93,23 @@ GFXIMAGE HalfSize(const GFXIMAGE& image)
         int32_t y0 = std::min(2 * y, image.height - 1), y1 = std::min(2 * y + 1, image.height - 1);
         for (int32_t x = 0; x < half.width; ++x) {
             int32_t x0 = std::min(2 * x, image.width - 1), x1 = std::min(2 * x + 1, image.width - 1);
-            for (int c = 0; c < 4; ++c) {
-                auto at = [&](int32_t px, int32_t py) { return image.pixels[(size_t(py) * image.width + px) * 4 + c]; };
-                int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-                half.pixels[(size_t(y) * half.width + x) * 4 + c] = uint8_t((sum + 2) / 4);
+            const uint8_t* texels[4] = {&image.pixels[(size_t(y0) * image.width + x0) * 4],
+                                        &image.pixels[(size_t(y0) * image.width + x1) * 4],
+                                        &image.pixels[(size_t(y1) * image.width + x0) * 4],
+                                        &image.pixels[(size_t(y1) * image.width + x1) * 4]};
+            int alpha = 0, weighted[3] = {}, plain[3] = {};
+            for (const uint8_t* t : texels) {
+                alpha += t[3];
+                for (int c = 0; c < 3; ++c) {
+                    weighted[c] += t[c] * t[3];
+                    plain[c] += t[c];
+                }
             }
+            uint8_t* out = &half.pixels[(size_t(y) * half.width + x) * 4];
+            // Where all four are clear, nothing weights them: keep their mean.
+            for (int c = 0; c < 3; ++c)
+                out[c] = uint8_t(alpha > 0 ? (weighted[c] + alpha / 2) / alpha : (plain[c] + 2) / 4);
+            out[3] = uint8_t((alpha + 2) / 4);
         }
     }
     return half;

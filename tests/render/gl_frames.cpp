@@ -288,6 +288,34 @@ TEST_F(GlFrame, AMinifiedTextureIsSampledFromItsMipChain)
             ExpectColour(PixelAt(frame, {x, y, 1000}), {128, 128, 128}, 24, "the average of the checkerboard");
 }
 
+// Clear texels keep whatever colour they hold; averaged into a coarser
+// level without their weight, a clear red would tint the white it sits
+// beside once the sprite is far away.
+TEST_F(GlFrame, AClearTexelsColourDoesNotBleedIntoTheMipChain)
+{
+    renderer->SetLighting(false);
+    device->SetRenderState(STATE_ALPHABLENDENABLE, 1);
+    device->SetRenderState(STATE_SRCBLEND, BLEND_SRCALPHA);
+    device->SetRenderState(STATE_DESTBLEND, BLEND_INVSRCALPHA);
+    GFXIMAGE checker;
+    checker.width = checker.height = 256;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            bool white = (x + y) % 2;
+            checker.pixels.insert(checker.pixels.end(), {255, uint8_t(white ? 255 : 0), uint8_t(white ? 255 : 0),
+                                                         uint8_t(white ? 255 : 0)});
+        }
+    std::unique_ptr<TEXTURE> texture = device->CreateTexture(checker);
+    QUAD far = MakeQuad(*device, {0, 0, 1000}, 40, {0, 0, -1});
+    const GFXIMAGE& frame = Frame([&] {
+        renderer->SetTextureStage(0, texture.get());
+        DrawQuad(*device, far);
+    });
+    // Half white over the grey clear colour, with no red in it.
+    for (float x : {-30.0f, 5.0f, 25.0f})
+        ExpectColour(PixelAt(frame, {x, 0, 1000}), {160, 160, 160}, 12, "white half over grey");
+}
+
 TEST_F(GlFrame, FogMixesLinearlyOnDepthUpToTheFogColourAtItsEnd)
 {
     renderer->SetLighting(false);
