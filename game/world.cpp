@@ -49,6 +49,10 @@ const char* const PRELOADED_SOUNDS[PRELOADED_SOUND_COUNT] = {
 
 namespace {
 
+// A shot is drawn stretched over the way it travels in this long, so a
+// moving shot reads as a streak and not as a dot on the ground behind it.
+constexpr float SHOT_STREAK_SECONDS = 0.05f;
+
 // Collision categories: the bits each kind of object is, and the bits it meets.
 constexpr uint32_t CATEGORY_SHIP = 2;
 constexpr uint32_t CATEGORY_TERRAIN = 4;
@@ -191,6 +195,7 @@ void CreateProjectiles()
         record = new ProjectileRecord();
         record->object = CreateShot("PROJ", 6, "tga/effects/dotorang.tga", CATEGORY_PROJECTILE, PROJECTILE_COLLIDES);
         record->object->SetColour(0, 1, 0, 1);
+        record->object->streak = SHOT_STREAK_SECONDS;
         record->object->DisableGravity();
         Park(record->object);
         record->object->userData = record;

@@ -159,6 +159,9 @@ struct GFXIMAGE {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> pixels;
+    // An atlas of cells x cells equal pictures (a flipbook's frames), each
+    // drawn on its own; 1 for a single picture.
+    int32_t cells = 1;
 
     // The pixel as a packed A8R8G8B8 word.
     uint32_t Pixel(int32_t x, int32_t y) const;
@@ -177,6 +180,7 @@ struct TEXTURE {
     virtual ~TEXTURE() = default;
     int32_t width = 0;
     int32_t height = 0;
+    int32_t cells = 1;  // as its image's
 };
 
 enum VERTEXFORMAT {
@@ -283,7 +287,7 @@ public:
 
     // Null when the device cannot make it.
     virtual std::unique_ptr<TEXTURE> CreateTexture(const GFXIMAGE& image) = 0;
-    std::unique_ptr<TEXTURE> CreateTextureFromFile(const char* path);
+    std::unique_ptr<TEXTURE> CreateTextureFromFile(const char* path, int32_t cells = 1);
     virtual std::unique_ptr<GFXVERTEXBUFFER> CreateVertexBuffer(VERTEXFORMAT format, uint32_t count) = 0;
     virtual std::unique_ptr<GFXINDEXBUFFER> CreateIndexBuffer(uint32_t count) = 0;
     virtual std::unique_ptr<GFXSPRITE> CreateSprite() = 0;

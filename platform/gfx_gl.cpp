@@ -207,24 +207,27 @@ VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t back
 
 TEXTUREFIT FitToOpaquePart(const GFXIMAGE& image)
 {
-    int32_t left = image.width, top = image.height, right = -1, bottom = -1;
-    for (int32_t y = 0; y < image.height; ++y)
-        for (int32_t x = 0; x < image.width; ++x)
+    const int32_t cells = std::max(image.cells, 1);
+    const int32_t cellWidth = image.width / cells, cellHeight = image.height / cells;
+    if (cellWidth <= 0 || cellHeight <= 0)
+        return {};
+    int32_t left = cellWidth, top = cellHeight, right = -1, bottom = -1;
+    for (int32_t y = 0; y < cellHeight * cells; ++y)
+        for (int32_t x = 0; x < cellWidth * cells; ++x)
             if (image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3] != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                left = std::min(left, x % cellWidth);
+                right = std::max(right, x % cellWidth);
+                top = std::min(top, y % cellHeight);
+                bottom = std::max(bottom, y % cellHeight);
             }
     if (right < 0)
         return {0, 0, 0, 0};
     // Filtering reaches a texel beyond the last visible one; a coarser
     // mip level reaches further, where the sprite is a few pixels wide.
     constexpr int32_t MARGIN = 2;
-    const float w = float(image.width), h = float(image.height);
+    const float w = float(cellWidth), h = float(cellHeight);
     return {float(std::max(left - MARGIN, 0)) / w, float(std::max(top - MARGIN, 0)) / h,
-            float(std::min(right + 1 + MARGIN, image.width)) / w,
-            float(std::min(bottom + 1 + MARGIN, image.height)) / h};
+            float(std::min(right + 1 + MARGIN, cellWidth)) / w, float(std::min(bottom + 1 + MARGIN, cellHeight)) / h};
 }
 
 GLTEXTURE::GLTEXTURE(GLDEVICE& device, GLuint name) : device(device), name(name) {}
@@ -512,6 +515,7 @@ std::unique_ptr<TEXTURE> GLDEVICE::CreateTexture(const GFXIMAGE& image)
     auto made = std::make_unique<GLTEXTURE>(*this, name);
     made->width = image.width;
     made->height = image.height;
+    made->cells = image.cells;
     made->fit = FitToOpaquePart(image);
     return made;
 }

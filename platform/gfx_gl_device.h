@@ -11,7 +11,8 @@ class GLDEVICE;
 
 // The part of a texture's image that is not fully transparent, in texture
 // coordinates, grown by a margin for filtering; the whole image when it has
-// no transparent border.
+// no transparent border. In an atlas, the part of a cell that any of its
+// cells shows, in the cell's own coordinates.
 struct TEXTUREFIT {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
