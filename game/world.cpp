@@ -53,6 +53,9 @@ namespace {
 // moving shot reads as a streak and not as a dot on the ground behind it.
 constexpr float SHOT_STREAK_SECONDS = 0.05f;
 
+constexpr COLOUR DUSK_SKY_LIGHT{0.24f, 0.19f, 0.15f, 1};
+constexpr COLOUR SAND_BOUNCE_LIGHT{0.09f, 0.065f, 0.05f, 1};
+
 // Collision categories: the bits each kind of object is, and the bits it meets.
 constexpr uint32_t CATEGORY_SHIP = 2;
 constexpr uint32_t CATEGORY_TERRAIN = 4;
@@ -88,6 +91,10 @@ void CreateDisplay()
     g_Renderer->SetPerspective(60, float(ScreenWidth()) / float(ScreenHeight()), 10, 100000);
     g_Renderer->ApplyProjection();
     g_Renderer->SetFog(true, 25000, 80000, 0.25f, 0.25f, 0.25f, 1.0f);
+    // The dusk sky lights what the two lights miss warm from above, the
+    // sand dimly from below, so no underside is a black cut-out.
+    if (GFXDEVICE* device = RendererDevice())
+        device->SetHemisphereAmbient(DUSK_SKY_LIGHT, SAND_BOUNCE_LIGHT);
     g_Renderer->SetSky(g_Renderer->LoadTexture("tga/sky.tga"));
     g_Renderer->CreateFont("comic", 12, 12, 2);
 }

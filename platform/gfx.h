@@ -282,6 +282,15 @@ public:
     virtual void SetMaterial(const MaterialRecord& material) = 0;
     virtual void SetLight(int32_t index, const LightRecord& light) = 0;
     virtual void LightEnable(int32_t index, bool enable) = 0;
+    // Light from the whole sky above and the ground below, on top of the
+    // lights: a lit vertex with a normal gains its material's diffuse colour
+    // times a blend of the two, all sky facing up, all ground facing down.
+    // Black, as a new device starts, adds nothing.
+    virtual void SetHemisphereAmbient(const COLOUR& sky, const COLOUR& ground)
+    {
+        hemisphereSky = sky;
+        hemisphereGround = ground;
+    }
     // Null unbinds; the stage then samples opaque white.
     virtual void SetTexture(int32_t stage, TEXTURE* texture) = 0;
 
@@ -334,6 +343,8 @@ protected:
     const int32_t backBufferHeight;
     bool captureRequested = false;
     GFXIMAGE capturedFrame;
+    COLOUR hemisphereSky{0, 0, 0, 0};
+    COLOUR hemisphereGround{0, 0, 0, 0};
 };
 
 // Makes the device the renderer draws through, on the window given, with the

@@ -489,6 +489,12 @@ void GLDEVICE::LightEnable(int32_t index, bool enable)
     dirty |= DIRTY_LIGHTS;
 }
 
+void GLDEVICE::SetHemisphereAmbient(const COLOUR& sky, const COLOUR& ground)
+{
+    GFXDEVICE::SetHemisphereAmbient(sky, ground);
+    dirty |= DIRTY_LIGHTS;
+}
+
 void GLDEVICE::SetTexture(int32_t stage, TEXTURE* newTexture)
 {
     if (stage != 0)
@@ -610,6 +616,8 @@ void GLDEVICE::UploadLights()
         ++count;
     }
     glUniform1i(program3D->lightCount, count);
+    glUniform3f(program3D->hemisphereSky, hemisphereSky.r, hemisphereSky.g, hemisphereSky.b);
+    glUniform3f(program3D->hemisphereGround, hemisphereGround.r, hemisphereGround.g, hemisphereGround.b);
     if (count == 0)
         return;
     glUniform3fv(program3D->lightDirection, count, &direction[0][0]);

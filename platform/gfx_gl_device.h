@@ -114,6 +114,7 @@ struct PROGRAM3D {
     GLint lighting, normalizeNormals, specularEnable;
     GLint materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower;
     GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
+    GLint hemisphereSky, hemisphereGround;
     GLint hasTexture, colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
     GLint fogEnd, fogRange, fogColour;
 };
@@ -176,6 +177,7 @@ public:
     void SetMaterial(const MaterialRecord& material) override;
     void SetLight(int32_t index, const LightRecord& light) override;
     void LightEnable(int32_t index, bool enable) override;
+    void SetHemisphereAmbient(const COLOUR& sky, const COLOUR& ground) override;
     void SetTexture(int32_t stage, TEXTURE* texture) override;
 
     std::unique_ptr<TEXTURE> CreateTexture(const GFXIMAGE& image) override;

@@ -201,6 +201,32 @@ TEST_F(GlFrame, AQuadFacingADirectionalLightIsLitAndOneFacingAwayGetsAmbientOnly
     ExpectColour(PixelAt(frame, {30, 0, 100}), {51, 51, 51}, 2, "ambient alone");
 }
 
+// With no light at all, a face still takes the sky's colour facing up, the
+// ground's facing down and half of each sideways, by its diffuse colour.
+TEST_F(GlFrame, TheHemisphereLightsAFaceBySkyAboveAndGroundBelow)
+{
+    device->SetHemisphereAmbient({0.8f, 0, 0, 1}, {0, 0, 0.4f, 1});
+    device->SetMaterial(Material({1, 0.5f, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 0}));
+    struct FACING {
+        float x;
+        VECTOR normal;
+        RGB expected;
+    };
+    const FACING faces[] = {{-60, {0, 1, 0}, {204, 0, 0}},
+                            {-20, {0, -1, 0}, {0, 0, 102}},
+                            {20, {0, 0, -1}, {102, 0, 51}},
+                            {60, {0, 3, 0}, {204, 0, 0}}};
+    std::vector<QUAD> quads;
+    for (const FACING& f : faces)
+        quads.push_back(MakeQuad(*device, {f.x, 0, 100}, 8, f.normal));
+    const GFXIMAGE& frame = Frame([&] {
+        for (const QUAD& quad : quads)
+            DrawQuad(*device, quad);
+    });
+    for (const FACING& f : faces)
+        ExpectColour(PixelAt(frame, {f.x, 0, 100}), f.expected, 3, "hemisphere");
+}
+
 TEST_F(GlFrame, SpecularHighlightIsAddedOnlyWhileSpecularIsOn)
 {
     LightRecord light;
