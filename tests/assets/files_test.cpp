@@ -420,6 +420,38 @@ TEST(AssetFiles, SmokeIsSoftAndGreyBrown)
     EXPECT_EQ(opaque, 0) << "soft all through";
 }
 
+// The high sky holds stars (texels far brighter than the dusk around them)
+// and a planet's disc, but its top rows, which the renderer stretches over
+// everything above them, stay plain; the horizon and below stay the fog.
+TEST(AssetFiles, TheHighSkyHasStarsAndAPlanetAndTheHorizonStaysInTheFog)
+{
+    RGBAIMAGE sky = LoadRgba("tga/sky.tga");
+    ASSERT_GT(sky.w, 0);
+    const int horizon = int(0.875 * sky.h);
+    auto level = [&](int x, int y) { return sky.At(x, y)[0] + sky.At(x, y)[1] + sky.At(x, y)[2]; };
+    int stars = 0, planetRows = 0, topSpread = 0, notFog = 0;
+    for (int y = 0; y < sky.h; ++y) {
+        int bright = 0;
+        for (int x = 0; x < sky.w; ++x) {
+            const Uint8* p = sky.At(x, y);
+            if (y >= horizon + 1) {
+                notFog += p[0] != 63 || p[1] != 63 || p[2] != 63;
+                continue;
+            }
+            int around = level((x + 3) % sky.w, y) + level((x + sky.w - 3) % sky.w, y);
+            stars += y < horizon / 2 && level(x, y) > around / 2 + 150;
+            bright += level(x, y) > 300;
+            if (y < 3)
+                topSpread = std::max(topSpread, std::abs(level(x, y) - level(0, y)));
+        }
+        planetRows += bright >= 20;
+    }
+    EXPECT_EQ(notFog, 0) << "below the horizon the sky is the fog";
+    EXPECT_GT(stars, 150) << "stars in the high sky";
+    EXPECT_LT(topSpread, 30) << "a star in the stretched top rows";
+    EXPECT_GT(planetRows, 20) << "a planet's disc";
+}
+
 TEST(AssetFiles, CornerLogoIsASmallStripWithAlpha)
 {
     SDL_Surface* logo = IMG_Load(GamePath("tga/gmark.tga").c_str());
