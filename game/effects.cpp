@@ -20,12 +20,17 @@ namespace {
 // alone.
 uint32_t g_SpinState = 0x9E3779B9u;
 
-float NextSpin()
+// A turn anywhere round, or for an upright flame a lean of at most
+// UPRIGHT_LEAN either way.
+constexpr float UPRIGHT_LEAN = 0.25f;
+
+float NextSpin(const char* texture)
 {
     g_SpinState ^= g_SpinState << 13;
     g_SpinState ^= g_SpinState >> 17;
     g_SpinState ^= g_SpinState << 5;
-    return float(g_SpinState >> 8) * (6.2831853f / 16777216.0f);
+    const float unit = float(g_SpinState >> 8) / 16777216.0f;
+    return FlipbookIsUpright(texture) ? (2 * unit - 1) * UPRIGHT_LEAN : unit * 6.2831853f;
 }
 
 // The flipbook frame for the share of its life a particle has lived.
@@ -72,7 +77,7 @@ void CGAME::SpawnParticle(VECTOR position, VECTOR velocity, VECTOR acceleration,
     C3DSPRITE* sprite = record->sprite;
     sprite->softEdge = false;
     sprite->frame = 0;
-    sprite->spin = NextSpin();
+    sprite->spin = NextSpin(texture);
     sprite->SetSize(size, texture);
     sprite->SetColour(colour.r, colour.g, colour.b, colour.a);
     sprite->SetPositionVector(position);

@@ -53,8 +53,8 @@ namespace {
 // moving shot reads as a streak and not as a dot on the ground behind it.
 constexpr float SHOT_STREAK_SECONDS = 0.05f;
 
-constexpr COLOUR DUSK_SKY_LIGHT{0.24f, 0.19f, 0.15f, 1};
-constexpr COLOUR SAND_BOUNCE_LIGHT{0.09f, 0.065f, 0.05f, 1};
+constexpr COLOUR DUSK_SKY_LIGHT{0.34f, 0.27f, 0.21f, 1};
+constexpr COLOUR SAND_BOUNCE_LIGHT{0.13f, 0.095f, 0.07f, 1};
 
 // Collision categories: the bits each kind of object is, and the bits it meets.
 constexpr uint32_t CATEGORY_SHIP = 2;

@@ -12,12 +12,14 @@ constexpr int FLIPBOOK_SIDE = 4;
 struct FLIPBOOK {
     const char* texture;
     int frames;
+    // A flame licks upward: turned only a little, never on its side.
+    bool upright;
 };
 
 constexpr FLIPBOOK FLIPBOOKS[] = {
-    {"tga/effects/candle.tga", 16},
-    {"tga/effects/new2.tga", 16},
-    {"tga/effects/shadow1.tga", 16},
+    {"tga/effects/candle.tga", 16, true},
+    {"tga/effects/new2.tga", 16, false},
+    {"tga/effects/shadow1.tga", 16, false},
 };
 
 // A flipbook's frame count; 1 for any other texture.
@@ -27,6 +29,14 @@ inline int FlipbookFrames(const char* texture)
         if (texture && strcasecmp(book.texture, texture) == 0)
             return book.frames;
     return 1;
+}
+
+inline bool FlipbookIsUpright(const char* texture)
+{
+    for (const FLIPBOOK& book : FLIPBOOKS)
+        if (texture && strcasecmp(book.texture, texture) == 0)
+            return book.upright;
+    return false;
 }
 
 constexpr bool EveryFlipbookFillsItsAtlas()

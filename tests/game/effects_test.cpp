@@ -80,6 +80,11 @@ TEST_F(Effects, AParticleShowsTheFrameForItsAgeAndATurnOfItsOwn)
     EXPECT_NE(Newest()->sprite->spin, first);
     EXPECT_GE(first, 0);
     EXPECT_LT(first, 6.2832f);
+    // A flame only leans.
+    for (int i = 0; i < 20; ++i) {
+        game->SpawnParticle(AT, {}, {}, {}, 1, 128, 0, EFFECT_WHITE, "tga/effects/candle.tga");
+        EXPECT_LE(std::fabs(Newest()->sprite->spin), 0.25f);
+    }
 }
 
 TEST_F(Effects, FullPoolDropsTheNextEffectUntilOneRetires)
