@@ -1,7 +1,6 @@
 #include "scene/sprite.h"
 
 #include <algorithm>
-
 #include <cmath>
 
 #include "render/flipbook.h"
