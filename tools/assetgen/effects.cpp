@@ -1,6 +1,8 @@
 // The effect sprites under tga/effects/ and the corner logo tga/gmark.tga.
 // Every sprite's alpha falls to zero before its border, so no quad edge shows;
 // colours keep their hue where alpha is low, so filtering leaves no dark rim.
+// Fire, blasts and smoke are flipbooks (render/flipbook.h): their frames,
+// drawn from noise that moves on with the frame's age, share one atlas.
 #include "effects.h"
 
 #include <cmath>
