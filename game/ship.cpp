@@ -111,7 +111,8 @@ void UpdateWind(bool underWay)
         g_WindSound = NO_SOUND;
         return;
     }
-    if (!g_SoundManager->IsSoundPlaying(g_WindSound))
+    // A loop plays until it is stopped; the step asks nothing of the device.
+    if (g_WindSound == NO_SOUND)
         g_WindSound = g_SoundManager->StartLoopedSound("snd/wind.wav");
     float rush = std::min(Vec3Length(LinearVelocity(g_Player)) / WIND_RUSH_SPEED, 1.0f);
     g_SoundManager->SetSoundVolume(g_WindSound,
