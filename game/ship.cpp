@@ -20,6 +20,7 @@
 #include "scene/sprite.h"
 
 SOUNDHANDLE g_ThrustSound = NO_SOUND;
+SOUNDHANDLE g_WindSound = NO_SOUND;
 float g_RespawnTimer = 0;
 float g_WreckSmokeTimer = 0;
 std::optional<RAYHIT> g_GroundHit;
@@ -45,6 +46,11 @@ constexpr float THRUST_FORCE = 5000000;
 constexpr float DRAG_FORCE = 5000;
 constexpr float UPRIGHT_TORQUE = 1000000;
 constexpr float SHOT_SPEED = 250;
+// The wind lies low under the game, from a breath at rest to a rush at
+// full speed, in hundredths of a decibel.
+constexpr int WIND_CALM_VOLUME = -2200;
+constexpr int WIND_RUSH_VOLUME = -900;
+constexpr float WIND_RUSH_SPEED = 400;
 constexpr float STATIC_GUN_MIN_FUEL = 25;
 constexpr int WHEEL_NOTCHES = 240;     // two notches of 120
 constexpr float UPRIGHT_LIMIT = 0.5f;  // cosine of 60 degrees
@@ -132,6 +138,24 @@ void Steer(dBodyID body)
     GetControllerStick(stick, 0, 0);
     float w = std::clamp(-MOUSE_TURN * g_Input->mouseMotion.x - stick.x, -1.0f, 1.0f);
     dBodySetAngularVel(body, 0, 0, TURN_RATE * w);
+}
+
+// The wind plays while a game is under way, louder the faster the ship
+// moves, and stops with the game.
+void UpdateWind(bool underWay)
+{
+    if (!underWay) {
+        if (g_WindSound != NO_SOUND)
+            g_SoundManager->StopSound(g_WindSound);
+        g_WindSound = NO_SOUND;
+        return;
+    }
+    // A loop plays until it is stopped; the step asks nothing of the device.
+    if (g_WindSound == NO_SOUND)
+        g_WindSound = g_SoundManager->StartLoopedSound("snd/wind.wav");
+    float rush = std::min(Vec3Length(LinearVelocity(g_Player)) / WIND_RUSH_SPEED, 1.0f);
+    g_SoundManager->SetSoundVolume(g_WindSound,
+                                   WIND_CALM_VOLUME + int(rush * float(WIND_RUSH_VOLUME - WIND_CALM_VOLUME)));
 }
 
 void StopThrustSound()
@@ -374,6 +398,7 @@ void CGAME::UpdatePlayer(float dt)
         else
             UpdateWreck(*this, dt);
     }
+    UpdateWind(!g_GameOver);
     TrackGround();
     UpdateTractorBeam(dt);
     PlaceThrusterFlame(r);

@@ -9,6 +9,8 @@
 
 // The thrust loop while it runs.
 extern SOUNDHANDLE g_ThrustSound;
+// The wind loop while a game is under way.
+extern SOUNDHANDLE g_WindSound;
 // Seconds since the wreck exploded.
 extern float g_RespawnTimer;
 // Time gathered towards the wreck's next puffs.

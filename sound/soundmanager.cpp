@@ -102,6 +102,13 @@ bool CSOUNDMANAGER::IsSoundPlaying(SOUNDHANDLE sound)
     return false;
 }
 
+void CSOUNDMANAGER::SetSoundVolume(SOUNDHANDLE sound, int volume)
+{
+    for (const PlayingSound& playing : playingSounds)
+        if (playing.handle == sound && !playing.owner)
+            SetVoiceLevel(playing.voice, std::clamp(volume, int(AUDIO_SILENT), 0), 0);
+}
+
 // Retires finished instances and places the rest; a looped instance never
 // finishes, so only StopSound ends it.
 void CSOUNDMANAGER::UpdateSounds(float seconds)

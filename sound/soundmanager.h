@@ -52,6 +52,9 @@ public:
     SOUNDHANDLE StartSound(const char* name, C3DOBJECT* owner = nullptr);
     SOUNDHANDLE StartLoopedSound(const char* name, C3DOBJECT* owner = nullptr);
     void StopSound(SOUNDHANDLE sound);
+    // The level of a playing sound that follows no owner, in hundredths of
+    // a decibel (0 full, AUDIO_SILENT silent), centred.
+    void SetSoundVolume(SOUNDHANDLE sound, int volume);
     bool IsSoundPlaying(SOUNDHANDLE sound);
     void UpdateSounds(float seconds);
     // The game's pause holds every sound playing, loops among them.

@@ -372,6 +372,25 @@ TEST_F(ShipTest, FallingWreckExplodesWhereItMeetsTheGround)
     EXPECT_NEAR(g_Player->position.y, GROUND_Y + 20, 10);
 }
 
+// The wind lies under a game while it is under way, wreck included, and
+// stops with it; one loop, not one a step.
+TEST_F(ShipTest, TheWindBlowsOnlyWhileAGameIsUnderWay)
+{
+    g_GameOver = false;
+    game->UpdatePlayer(STEP_SECONDS);
+    SOUNDHANDLE wind = g_WindSound;
+    EXPECT_NE(wind, NO_SOUND);
+    EXPECT_TRUE(g_SoundManager->IsSoundPlaying(wind));
+    SetVelocity(g_Player, {0, -300, 0});
+    game->DestroyPlayer(nullptr);
+    game->UpdatePlayer(STEP_SECONDS);
+    EXPECT_EQ(g_WindSound, wind);
+    g_GameOver = true;
+    game->UpdatePlayer(STEP_SECONDS);
+    EXPECT_EQ(g_WindSound, NO_SOUND);
+    EXPECT_FALSE(g_SoundManager->IsSoundPlaying(wind));
+}
+
 TEST_F(ShipTest, DestroyedShipBecomesAWreckThatKeepsFlying)
 {
     SetVelocity(g_Player, {0, -200, 0});

@@ -83,6 +83,7 @@ void ResetGameGlobals()
     g_ImpactSound = NO_SOUND;
     g_FuelWarningSound = NO_SOUND;
     g_ThrustSound = NO_SOUND;
+    g_WindSound = NO_SOUND;
     g_ProjectileCursor = 0;
     g_BombletsPending = false;
     g_BombRunSound = NO_SOUND;
