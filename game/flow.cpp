@@ -122,6 +122,7 @@ void CGAME::Update(float dt)
         return;
     CAPPLICATION::Update(dt);
     DrawHud();
+    PlaceLogo();
     if (!g_GameOver && KeyPressed(SCAN_P))
         SetPaused(!g_Paused);
     if (!g_Paused)

@@ -148,7 +148,7 @@ TEST_F(GlFrame, ClearedFrameIsDarkGreyEverywhereAndReadsBackThroughAPng)
     renderer->DrawFrame();
     GFXIMAGE frame = device->CapturedFrame();
     ASSERT_GT(frame.width, 0);
-    EXPECT_EQ(frame.width * 3, frame.height * 4) << "the largest 4:3 picture of the window";
+    EXPECT_EQ(frame.width * 768, frame.height * renderer->screenWidth) << "the picture has the window's shape";
     int wrong = 0;
     for (int32_t y = 0; y < frame.height; ++y)
         for (int32_t x = 0; x < frame.width; ++x)
