@@ -487,3 +487,32 @@ TEST(GlContext, WithoutOpenGl33NoDeviceIsMade)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(GlFrame, WidescreenFillsTheWindowAndFourByThreeLeavesBars)
+{
+    renderer->CreateFont("comic", 12, 12, 2);
+    // The test window covers a 1280 x 1024 screen.
+    struct CASE {
+        bool widescreen;
+        int32_t pictureWidth, frameWidth, frameHeight;
+    };
+    for (CASE c : {CASE{true, 960, 1280, 1024}, {false, 1024, 1280, 960}, {true, 960, 1280, 1024}}) {
+        SCOPED_TRACE(c.widescreen);
+        SetWidescreen(c.widescreen);
+        renderer->DrawText(int16_t(renderer->screenWidth - 20), 0, 1, 1, 1, 1, "W");
+        renderer->DrawFrame();
+        device->CaptureNextFrame();
+        renderer->DrawFrame();
+        g_TextCount = 0;
+        const GFXIMAGE& frame = device->CapturedFrame();
+        EXPECT_EQ(renderer->screenWidth, c.pictureWidth);
+        EXPECT_EQ(frame.width, c.frameWidth);
+        EXPECT_EQ(frame.height, c.frameHeight);
+        // The text at W - 20 stands by the frame's right edge.
+        int lit = 0;
+        for (int32_t y = 0; y < frame.height / 40; ++y)
+            for (int32_t x = frame.width - frame.width / 40; x < frame.width; ++x)
+                lit += Colour(frame.Pixel(x, y)).r > 200;
+        EXPECT_GT(lit, 3);
+    }
+}
