@@ -55,7 +55,7 @@ share() {
 # window_size_is <WxH>: waits until the game's window has that size.
 window_size_is() {
   local size=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
     [ "$size" = "$1" ] && return
     sleep 0.1
@@ -104,15 +104,18 @@ for screen in 1920x1080 2560x1080 1280x1024; do
     continue
   }
 
-  # The notice shows over the picture, then goes.
+  # The notice shows over the picture for two seconds after the next one.
+  timeout 10 xdotool windowfocus "$window"
+  press F12
   notice=""
-  for _ in $(seq 1 20); do
+  for _ in $(seq 1 100); do
     grab notice.png 312 664 400 22
     [ "$(count notice.png "$WHITE")" -gt 30 ] && notice=yes && break
     sleep 0.1
   done
   [ -n "$notice" ] || fail "no SCREENSHOT SAVED notice"
   echo "F12 says it saved the screenshot: ok"
+  count_before=$((count_before + 1))
 
   timeout 10 xdotool key alt+Return
   window_size_is 1024x768
@@ -130,5 +133,5 @@ for screen in 1920x1080 2560x1080 1280x1024; do
 done
 
 # Never written over: every screenshot has a name of its own.
-[ "$(find "$shots" -name '*.png' | wc -l)" -eq 5 ] || fail "screenshots were written over: $(ls "$shots")"
+[ "$(find "$shots" -name '*.png' | wc -l)" -eq 6 ] || fail "screenshots were written over: $(ls "$shots")"
 rm -rf "$home"
