@@ -131,8 +131,9 @@ private:
     void SaveRequestedScreenshot();
     // "SCREENSHOT SAVED" (or that it was not) for two seconds after.
     void DrawScreenshotNotice();
-    // The left end of a queued text of that width.
+    // Where a queued text of that size is drawn at the text size chosen.
     int32_t TextLeft(int16_t x, int32_t width) const;
+    int32_t TextTop(int16_t y, int32_t height) const;
 
     std::unique_ptr<GFXDEVICE> device;
     std::vector<TextureEntry> textures;

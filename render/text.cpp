@@ -79,6 +79,23 @@ int32_t CRENDERER::TextLeft(int16_t x, int32_t width) const
     return x + int32_t(std::lround(width / TextScale())) - width;
 }
 
+// Larger texts spread from the screen's top and bottom edges, so the HUD's
+// rows stay apart; between those bands the rows draw together a little, in
+// step, so a text that scrolls across moves without a jump.
+int32_t CRENDERER::TextTop(int16_t y, int32_t height) const
+{
+    constexpr float TOP_BAND = 60, BOTTOM_BAND = 30;
+    if (y == CENTRED)
+        return screenHeight / 2 - height / 2;
+    const float scale = TextScale(), h = float(screenHeight);
+    if (y <= TOP_BAND)
+        return int32_t(std::lround(y * scale));
+    if (y >= h - BOTTOM_BAND)
+        return int32_t(std::lround(h - (h - y) * scale));
+    float along = (y - TOP_BAND) / (h - TOP_BAND - BOTTOM_BAND);
+    return int32_t(std::lround(TOP_BAND * scale + along * (h - BOTTOM_BAND * scale - TOP_BAND * scale)));
+}
+
 void CRENDERER::DrawTexts()
 {
     if (g_TextCount <= 0 || !g_Font)
@@ -89,8 +106,7 @@ void CRENDERER::DrawTexts()
         const SCREENTEXT& entry = g_TextQueue[i];
         int32_t width = 0, height = 0;
         g_Font->Measure(entry.text, width, height);
-        int32_t x = TextLeft(entry.x, width);
-        int32_t y = entry.y == CENTRED ? screenHeight / 2 - height / 2 : entry.y;
+        int32_t x = TextLeft(entry.x, width), y = TextTop(entry.y, height);
         g_Font->Draw(entry.text, x, y, x + width, y + height, entry.colour);
     }
     g_Font->End();
@@ -102,7 +118,7 @@ void CRENDERER::DrawScreenshotNotice()
         return;
     int32_t width = 0, height = 0;
     g_Font->Measure(screenshotNotice, width, height);
-    int32_t x = TextLeft(CENTRED, width), y = screenHeight - 100;
+    int32_t x = TextLeft(CENTRED, width), y = TextTop(int16_t(screenHeight - 100), height);
     g_Font->Begin();
     g_Font->Draw(screenshotNotice, x, y, x + width, y + height, 0xFFFFFFFF);
     g_Font->End();

@@ -124,13 +124,26 @@ TEST_F(Picture, LargerTextsAreMadeAtTheirSizeAndKeepTheirEdges)
         EXPECT_EQ(font->text, "comic");
         ClearLog();
         renderer->DrawText(0, 0, 1, 1, 1, 1, "SCORE 0");
+        renderer->DrawText(0, 15, 1, 1, 1, 1, "SHIPS 5");
         renderer->DrawText(1024 - 84, 15, 1, 1, 1, 1, "FUEL 100");
+        renderer->DrawText(1024 - 60, 768 - 24, 1, 1, 1, 1, "V1.00");
+        renderer->DrawText(CENTRED, CENTRED, 1, 1, 1, 1, "PAUSED");
+        for (int16_t y : {61, 200, 400, 737})
+            renderer->DrawText(CENTRED, y, 1, 1, 1, 1, "SCROLL");
         renderer->DrawFrame();
         g_TextCount = 0;
         std::vector<GFXCALL> texts = Texts();
-        ASSERT_EQ(texts.size(), 2u);
+        ASSERT_EQ(texts.size(), 9u);
         EXPECT_EQ(texts[0].a, 0) << "a text on the left keeps its left end";
-        EXPECT_EQ(texts[1].c, 1024 - 84 + 8 * 12) << "a text on the right keeps its right end";
+        EXPECT_EQ(texts[2].c, 1024 - 84 + 8 * 12) << "a text on the right keeps its right end";
+        EXPECT_GE(texts[1].b, texts[0].d) << "the HUD's rows stay apart";
+        EXPECT_LE(texts[3].d, 768);
+        // The corner logo, 64 x 16 centred at (W - 96, H - 8).
+        EXPECT_TRUE(texts[3].a >= 1024 - 96 + 32 || texts[3].d <= 768 - 16) << "the version runs into the logo";
+        EXPECT_EQ(texts[4].b + texts[4].d, 768) << "centred stays centred";
+        for (size_t i = 5; i + 1 < texts.size(); ++i)
+            EXPECT_LT(texts[i].b, texts[i + 1].b) << "a scrolling text keeps moving the same way";
+        EXPECT_LE(texts[5].b - texts[0].b, 62 * c.scale) << "no jump where the top band ends";
     }
 }
 
