@@ -207,7 +207,6 @@ void CRENDERER::DrawFrame()
     DrawScreenshotNotice();
     device->EndScene();
     device->Present();
-    SaveRequestedScreenshot();
 }
 
 void CRENDERER::FitPictureToScreen()
@@ -233,11 +232,11 @@ void CRENDERER::RequestScreenshot()
     screenshotPending = true;
 }
 
-void CRENDERER::SaveRequestedScreenshot()
+bool CRENDERER::SaveRequestedScreenshot()
 {
+    if (!device || !screenshotPending || device->CapturedFrame().pixels.empty())
+        return false;
     const GFXIMAGE& frame = device->CapturedFrame();
-    if (!screenshotPending || frame.pixels.empty())
-        return;
     screenshotPending = false;
     std::string folder = ScreenshotFolder(), path;
     char stem[64] = "orbiant3d";
@@ -254,6 +253,7 @@ void CRENDERER::SaveRequestedScreenshot()
                      folder.empty() ? "a pictures folder" : folder.c_str());
     screenshotNotice = saved ? "SCREENSHOT SAVED" : "SCREENSHOT NOT SAVED";
     screenshotNoticeEnd = PerformanceCounter() + int64_t(SCREENSHOT_NOTICE_SECONDS * PerformanceFrequency());
+    return true;
 }
 
 void CRENDERER::DrawScene()
@@ -289,8 +289,10 @@ bool Widescreen() { return g_Widescreen; }
 
 void SetTextScale(float scale)
 {
-    // The nearest of the sizes offered.
-    g_TextScale = std::clamp(std::round(scale * 2) / 2, 1.0f, 2.0f);
+    // The nearest of the sizes offered; the designed size for what is no
+    // number.
+    float nearest = std::round(scale * 2) / 2;
+    g_TextScale = nearest >= 2 ? 2.0f : nearest >= 1.5f ? 1.5f : 1.0f;
     if (g_Renderer)
         g_Renderer->ScaleFont();
 }

@@ -86,8 +86,12 @@ public:
     void FitPictureToScreen();
     // Makes the font again at the text size chosen.
     void ScaleFont();
-    // The next frame drawn is saved as a screenshot, and the player told.
+    // The next frame drawn is kept for a screenshot.
     void RequestScreenshot();
+    // Saves the frame kept for a screenshot, and has the player told; false
+    // when none was waiting. Encoding a large PNG takes a good part of a
+    // second, which the caller keeps from being played back.
+    bool SaveRequestedScreenshot();
 
     // The last values handed to the device, in this order.
     bool alphaBlendState = false;
@@ -127,8 +131,6 @@ private:
     void DrawScene();
     // False when the scene must be drawn again.
     bool ShowKeptScene();
-    // Saves the frame captured for a requested screenshot.
-    void SaveRequestedScreenshot();
     // "SCREENSHOT SAVED" (or that it was not) for two seconds after.
     void DrawScreenshotNotice();
     // Where a queued text of that size is drawn at the text size chosen.

@@ -3,6 +3,7 @@
 // widens with it, and texts keep their places at any text size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 #include "platform/gfx_gl_device.h"
@@ -114,7 +115,7 @@ TEST_F(Picture, LargerTextsAreMadeAtTheirSizeAndKeepTheirEdges)
     struct CASE {
         float asked, scale;
     };
-    for (CASE c : {CASE{1.5f, 1.5f}, {2, 2}, {1.7f, 1.5f}, {5, 2}, {0, 1}, {1, 1}}) {
+    for (CASE c : {CASE{1.5f, 1.5f}, {2, 2}, {1.7f, 1.5f}, {5, 2}, {0, 1}, {std::nanf(""), 1}, {1, 1}}) {
         SCOPED_TRACE(c.asked);
         SetTextScale(c.asked);
         EXPECT_EQ(TextScale(), c.scale);
