@@ -1,9 +1,10 @@
 // One frame of the real game at full load (see fullload.h), drawn by the
 // OpenGL device in a real window: the view applied, the scene, sprites and
-// texts drawn and presented. Run it under Xvfb with a 1024 x 768 screen
-// (xvfb-run -s "-screen 0 1024x768x24") for Mesa's software renderer at the
-// game's own size. Reports the median frame, its ratio to the 0.0167 s step
-// budget and the size really drawn.
+// texts drawn and presented, at each graphics quality (0 auto, 1 low, 2
+// medium, 3 high). Run it under Xvfb with a 1024 x 768 screen (xvfb-run -s
+// "-screen 0 1024x768x24") for Mesa's software renderer at the game's own
+// size. Reports the median frame, its ratio to the 0.0167 s step budget and
+// the size really drawn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@ void FullLoadFrame(benchmark::State& state)
     GAMEHARNESS game({.window = true});
     if (SkippedWithoutDevice(state))
         return;
+    SetGraphicsQuality(QUALITY(state.range(0)));
     FULLLOAD world(game);
     const GFXIMAGE& frame = game.CaptureFrame();
     state.counters["drawn_width"] = frame.width;
@@ -45,6 +47,11 @@ void FullLoadFrame(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(FullLoadFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(FullLoadFrame)
+    ->ArgName("quality")
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
 
 BENCHMARK_MAIN();

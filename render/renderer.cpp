@@ -78,6 +78,7 @@ void CRENDERER::CreateDevice(int32_t width, int32_t height, bool windowed)
     SetCameraAngles({0, 0, 0}, {0, 0, 0});
     ApplyView();
     SetDefaultStates();
+    SetGraphicsQuality(GraphicsQuality());
 }
 
 void CRENDERER::SetDefaultStates()
@@ -196,3 +197,38 @@ bool CRENDERER::ShowKeptScene()
     return holdScene && sceneKept && same(keptView, view) && same(keptProjection, projection) &&
            device->DrawKeptScene();
 }
+
+namespace {
+QUALITY chosenQuality = QUALITY::AUTO;
+}  // namespace
+
+GFXQUALITY QualityChoices(QUALITY quality, bool software)
+{
+    GFXQUALITY choices;
+    switch (quality) {
+    case QUALITY::AUTO:
+        if (!software)
+            return QualityChoices(QUALITY::HIGH, false);
+        // Each choice takes a fifth to a third of a software driver's frame.
+        choices.nearestMipLevel = true;
+        choices.sceneAtBackBufferSize = true;
+        break;
+    case QUALITY::LOW: break;
+    case QUALITY::MEDIUM: choices.softEdges = true; break;
+    case QUALITY::HIGH:
+        choices.samples = 4;
+        choices.anisotropicFiltering = true;
+        choices.softEdges = true;
+        break;
+    }
+    return choices;
+}
+
+void SetGraphicsQuality(QUALITY quality)
+{
+    chosenQuality = quality;
+    if (GFXDEVICE* device = RendererDevice())
+        device->SetQuality(QualityChoices(quality, device->RendersInSoftware()));
+}
+
+QUALITY GraphicsQuality() { return chosenQuality; }
