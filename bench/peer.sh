@@ -19,8 +19,9 @@
 #   bash bench/peer.sh [seconds]     (20 a measurement by default)
 #
 # ORB_PEER_SIZES (default "1024x768 1920x1080"), ORB_PEER_ROUNDS (2),
-# ORB_PEER_CORES (0-3) and ORB_GAME (build/release/game/orbiant3d) change
-# what is run. It installs nothing: it needs chromium-bsu and neverball
+# ORB_PEER_CORES (0-3), ORB_PEER_PROGRAMS ("orbiant3d chromium-bsu
+# neverball") and ORB_GAME (build/release/game/orbiant3d) change what is
+# run. The bare window's row gives its own memory. It installs nothing: it needs chromium-bsu and neverball
 # (apt-get install chromium-bsu neverball; a missing one is left out), xvfb,
 # xdotool, a C compiler, libsdl2-dev and libepoxy-dev. No program gets a
 # sound card: each mixes into a null output.
@@ -149,9 +150,13 @@ printf "fullscreen 1\nwidth %s\nheight %s\n" "$width" "$height" >"$WORK/home-nev
 # table untouched.
 cp -r "$(dirname "$GAME")" "$WORK/game"
 
-programs=(orbiant3d)
-[ -x /usr/games/chromium-bsu ] && programs+=(chromium-bsu)
-[ -x /usr/games/neverball ] && programs+=(neverball)
+programs=()
+for program in ${ORB_PEER_PROGRAMS:-orbiant3d chromium-bsu neverball}; do
+  case $program in
+    orbiant3d) programs+=("$program") ;;
+    *) [ -x "/usr/games/$program" ] && programs+=("$program") ;;
+  esac
+done
 
 launch bare "$WORK" "$WORK/bare_window"
 bare_kb=0

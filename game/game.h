@@ -20,7 +20,7 @@ public:
 
     void Init() override;
     void PausedStep(float frameSeconds) override;
-    bool WorldStandsStill() const override;
+    bool SceneCanBeReused() const override;
     bool CanCollide(CGAMEOBJECT* a, CGAMEOBJECT* b) override;
     void OnContact(CGAMEOBJECT* a, CGAMEOBJECT* b, VECTOR position, VECTOR normal, float depth) override;
     void OnCollide(CGAMEOBJECT* a, CGAMEOBJECT* b) override;

@@ -662,7 +662,7 @@ PROGRAM3D* GLDEVICE::Program3DFor()
     bool fog = LinearFogOn();
     bool specular = renderStates[STATE_SPECULARENABLE] != 0;
     PROGRAM3D& program = programs3D[modulate][fog][specular];
-    if (!program.program)
+    if (!program.attempted)
         BuildProgram3D(program, modulate, fog, specular);
     return program.program ? &program : nullptr;
 }

@@ -109,6 +109,9 @@ VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t back
 // Uniform locations of the two programs.
 struct PROGRAM3D {
     GLuint program = 0;
+    // Built, or tried and failed: a variant the driver cannot build is not
+    // tried again at every draw that asks for it.
+    bool attempted = false;
     GLint world, worldViewProjection, viewDepth, remapDepth, eyePosition;
     GLint lighting, normalizeNormals, specularEnable;
     GLint materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower;
@@ -122,6 +125,7 @@ struct PROGRAM3D {
 // without the soft edge, which reads a copy of the depth buffer.
 struct PROGRAMSPRITE {
     GLuint program = 0;
+    bool attempted = false;
     GLint viewProjection, viewDepth, remapDepth;
     GLint fogEnd, fogRange, fogColour;
     GLint depthViewport, depthFromWindow;

@@ -191,7 +191,7 @@ void GLDEVICE::FlushSprites()
 const PROGRAMSPRITE* GLDEVICE::SpriteProgramFor(bool fog, bool soft)
 {
     PROGRAMSPRITE& program = spritePrograms[fog][soft];
-    if (!program.program)
+    if (!program.attempted)
         BuildProgramSprite(program, fog, soft);
     return program.program ? &program : nullptr;
 }

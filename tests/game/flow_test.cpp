@@ -196,7 +196,7 @@ TEST_F(FlowTest, LevelCompleteAfterTenSecondsAddsTheBonusOnceAndPlacesTheNextWav
     EXPECT_EQ(FindText("L E V E L    C O M P L E T E"), nullptr);
 }
 
-TEST_F(FlowTest, TheWorldStandsStillOnlyWhilePausedInPlay)
+TEST_F(FlowTest, TheSceneCanBeReusedOnlyWhilePausedInPlay)
 {
     struct {
         bool paused, gameOver, levelComplete, still;
@@ -211,7 +211,7 @@ TEST_F(FlowTest, TheWorldStandsStillOnlyWhilePausedInPlay)
         g_Paused = c.paused;
         g_GameOver = c.gameOver;
         g_LevelComplete = c.levelComplete;
-        EXPECT_EQ(game->WorldStandsStill(), c.still)
+        EXPECT_EQ(game->SceneCanBeReused(), c.still)
             << "paused " << c.paused << ", game over " << c.gameOver << ", level complete " << c.levelComplete;
     }
 }

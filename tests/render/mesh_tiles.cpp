@@ -21,6 +21,7 @@ public:
 
     void DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount) override
     {
+        emptyDraws += triangleCount == 0;
         const uint16_t* at = indices->Lock() + startIndex;
         for (uint32_t i = 0; i < triangleCount; ++i, at += 3)
             faces.push_back({at[0], at[1], at[2]});
@@ -28,6 +29,8 @@ public:
     }
 
     std::vector<FACE> faces;
+    // Draws of no triangles: each still costs the driver a call.
+    int emptyDraws = 0;
 };
 
 constexpr int QUADS = 8;
@@ -106,6 +109,7 @@ TEST(MeshTiles, AViewOfOneCornerDrawsItsTilesAndNoneFarOff)
     EXPECT_TRUE(drawn.count(all[0]) && drawn.count(all[1]));
     EXPECT_EQ(drawn.size(), 8u);
     EXPECT_EQ(device.faces.size(), 8u);
+    EXPECT_EQ(device.emptyDraws, 0);
 }
 
 TEST(MeshTiles, AViewAwayFromTheMeshDrawsNothing)
@@ -117,6 +121,7 @@ TEST(MeshTiles, AViewAwayFromTheMeshDrawsNothing)
     mesh->DrawSubset(device, 0);
     mesh->DrawSubset(device, 1);
     EXPECT_TRUE(device.faces.empty());
+    EXPECT_EQ(device.emptyDraws, 0);
 }
 
 }  // namespace
