@@ -78,7 +78,7 @@ void CRENDERER::CreateDevice(int32_t width, int32_t height, bool windowed)
     SetCameraAngles({0, 0, 0}, {0, 0, 0});
     ApplyView();
     SetDefaultStates();
-    SetGraphicsQuality(GraphicsQuality());
+    device->SetQuality(QualityChoices(GraphicsQuality(), device->RendersInSoftware()));
 }
 
 void CRENDERER::SetDefaultStates()
