@@ -317,6 +317,8 @@ GLDEVICE::~GLDEVICE()
     glDeleteRenderbuffers(1, &sceneColour);
     glDeleteRenderbuffers(1, &sceneDepth);
     glDeleteFramebuffers(1, &sceneFramebuffer);
+    glDeleteRenderbuffers(1, &resolvedColour);
+    glDeleteFramebuffers(1, &resolvedFramebuffer);
     glDeleteFramebuffers(1, &depthCopyFramebuffer);
     for (const auto& byFog : spritePrograms)
         for (const PROGRAMSPRITE& p : byFog)
@@ -793,7 +795,18 @@ bool GLDEVICE::MakeSceneTarget(int32_t width, int32_t height, int32_t samples)
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && samples > 1) {
+        if (!resolvedFramebuffer) {
+            glGenFramebuffers(1, &resolvedFramebuffer);
+            glGenRenderbuffers(1, &resolvedColour);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, resolvedColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolvedFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColour);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     sceneWidth = complete ? width : 0;
     sceneHeight = complete ? height : 0;
@@ -807,7 +820,12 @@ void GLDEVICE::ShowScene()
         return;
     FlushSprites();
     const bool stretched = sceneViewport.width != viewport.width || sceneViewport.height != viewport.height;
-    CopyPixels(sceneFramebuffer, sceneViewport, 0, viewport, stretched ? GL_LINEAR : GL_NEAREST);
+    GLuint shown = sceneFramebuffer;
+    if (sceneSamples > 1) {
+        CopyPixels(sceneFramebuffer, sceneViewport, resolvedFramebuffer, sceneViewport);
+        shown = resolvedFramebuffer;
+    }
+    CopyPixels(shown, sceneViewport, 0, viewport, stretched ? GL_LINEAR : GL_NEAREST);
     DropScene();
 }
 

@@ -305,6 +305,9 @@ private:
     // multisampled, or of the back buffer's size on a larger viewport.
     GLuint sceneFramebuffer = 0, sceneColour = 0, sceneDepth = 0;
     int32_t sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
+    // A multisampled scene is resolved here first, at its own place and
+    // format, as OpenGL 3.3 asks of a resolve, then copied to the window.
+    GLuint resolvedFramebuffer = 0, resolvedColour = 0;
     // Whether this frame's 3D draws go there, and the rectangle they fill:
     // all of it, or the window's viewport.
     bool sceneOffscreen = false;
