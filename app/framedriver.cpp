@@ -184,7 +184,7 @@ void CAPPLICATION::Frame()
         QueueOverlayLines(dt);
         int64_t clock = OverlayTiming ? ReadCounter() : 0;
         g_Renderer->ApplyView();
-        g_Renderer->holdScene = WorldStandsStill();
+        g_Renderer->holdScene = SceneCanBeReused();
         g_Renderer->DrawFrame();
         if (OverlayTiming)
             g_RenderTime.Add(ElapsedSeconds(clock));
@@ -254,7 +254,7 @@ void CAPPLICATION::DebugCamera(float stepSeconds, float speed)
     g_Renderer->SetCameraLookAt(eye, at, {0, 1, 0});
 }
 
-bool CAPPLICATION::WorldStandsStill() const { return g_Paused; }
+bool CAPPLICATION::SceneCanBeReused() const { return g_Paused; }
 
 void CAPPLICATION::PausedStep(float)
 {

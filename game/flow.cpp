@@ -185,7 +185,7 @@ bool CGAME::EscapeEndsProgram() const { return g_GameOver && !ScreenTakesEscape(
 
 // Paused in play only: the attract screen flies its camera and the level's
 // end runs its clock even while paused.
-bool CGAME::WorldStandsStill() const { return g_Paused && !g_GameOver && !g_LevelComplete; }
+bool CGAME::SceneCanBeReused() const { return g_Paused && !g_GameOver && !g_LevelComplete; }
 
 void EnterGameOver()
 {

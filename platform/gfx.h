@@ -269,6 +269,21 @@ public:
     virtual void End() = 0;
 };
 
+// The picture's costly choices; all off is the plainest picture.
+struct GFXQUALITY {
+    // Samples a pixel of the 3D scene; 1 draws without multisampling.
+    int32_t samples = 1;
+    bool anisotropicFiltering = false;
+    // Sprites that ask for it fade where they meet the scene behind them.
+    bool softEdges = false;
+    // Minification samples the nearest mip level rather than blending two.
+    bool nearestMipLevel = false;
+    // On a viewport larger than the back buffer, the 3D scene is drawn at
+    // the back buffer's size and stretched onto it; the 2D layer and the
+    // texts stay at the viewport's own resolution.
+    bool sceneAtBackBufferSize = false;
+};
+
 class GFXDEVICE {
 public:
     GFXDEVICE(int32_t backBufferWidth, int32_t backBufferHeight);
@@ -341,6 +356,12 @@ public:
     // the viewport's present size is kept.
     virtual void KeepScene() = 0;
     virtual bool DrawKeptScene() = 0;
+
+    // What the device spends on the picture from the next frame on.
+    virtual void SetQuality(const GFXQUALITY& quality) = 0;
+    // Whether the driver rasterises on the processor (Mesa's llvmpipe or
+    // softpipe), where every pixel shaded costs the frame.
+    virtual bool RendersInSoftware() const = 0;
 
     // False when no frame can be drawn now.
     virtual bool BeginScene() = 0;

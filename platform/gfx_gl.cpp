@@ -33,11 +33,16 @@ GLenum PolygonMode(uint32_t fill)
 GLint Filter(uint32_t filter) { return filter == FILTER_POINT ? GL_NEAREST : GL_LINEAR; }
 
 // Linear minification blends the two nearest levels of the mip chain, so
-// distant ground does not shimmer; point sampling keeps to the top level.
-GLint MinFilter(uint32_t filter) { return filter == FILTER_POINT ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR; }
+// distant ground does not shimmer, or, at a fifth less of a software
+// driver's frame, filters the nearest level alone; point sampling keeps to
+// the top level.
+GLint MinFilter(uint32_t filter, bool nearestMipLevel)
+{
+    if (filter == FILTER_POINT)
+        return GL_NEAREST;
+    return nearestMipLevel ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+}
 
-// Mesa's software rasterisers offer anisotropic filtering at several times
-// the cost of a whole frame.
 bool IsSoftwareRasteriser()
 {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -49,12 +54,9 @@ bool IsSoftwareRasteriser()
     return false;
 }
 
-// The driver's largest anisotropy, or 1 where it offers none or cannot
-// afford it.
+// The driver's largest anisotropy, or 1 where it offers none.
 float MaxAnisotropy()
 {
-    if (IsSoftwareRasteriser())
-        return 1;
     if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
         !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
         return 1;
@@ -338,6 +340,12 @@ GLDEVICE::~GLDEVICE()
     glDeleteTextures(1, &depthCopy);
     glDeleteRenderbuffers(1, &keptColour);
     glDeleteFramebuffers(1, &keptFramebuffer);
+    glDeleteRenderbuffers(1, &sceneColour);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    glDeleteFramebuffers(1, &sceneFramebuffer);
+    glDeleteRenderbuffers(1, &resolvedColour);
+    glDeleteFramebuffers(1, &resolvedFramebuffer);
+    glDeleteFramebuffers(1, &depthCopyFramebuffer);
     for (const auto& byFog : spritePrograms)
         for (const PROGRAMSPRITE& p : byFog)
             glDeleteProgram(p.program);
@@ -365,7 +373,13 @@ bool GLDEVICE::Initialise()
     glDepthFunc(GL_LEQUAL);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    anisotropy = MaxAnisotropy();
+    maxAnisotropy = MaxAnisotropy();
+    software = IsSoftwareRasteriser();
+    // Until told otherwise: anisotropic filtering only where the driver can
+    // afford it (Mesa's software rasterisers take several times a frame's
+    // cost for it), soft sprite edges, one framebuffer.
+    quality.anisotropicFiltering = !software;
+    quality.softEdges = true;
     glGenSamplers(1, &sampler);
     glBindSampler(0, sampler);
     glGenVertexArrays(1, &array2D);
@@ -432,10 +446,19 @@ void GLDEVICE::Restore3DStates()
 void GLDEVICE::ApplySampler()
 {
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, Filter(stageStates[STAGE_MAGFILTER]));
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, MinFilter(stageStates[STAGE_MINFILTER]));
-    if (anisotropy > 1)
-        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                            stageStates[STAGE_MINFILTER] == FILTER_POINT ? 1.0f : anisotropy);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                        MinFilter(stageStates[STAGE_MINFILTER], quality.nearestMipLevel));
+    if (maxAnisotropy > 1)
+        glSamplerParameterf(
+            sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+            stageStates[STAGE_MINFILTER] == FILTER_POINT || !quality.anisotropicFiltering ? 1.0f : maxAnisotropy);
+}
+
+void GLDEVICE::SetQuality(const GFXQUALITY& chosen)
+{
+    FlushSprites();
+    quality = chosen;
+    ApplySampler();
 }
 
 void GLDEVICE::SetRenderState(GFX_RENDERSTATE state, uint32_t value)
@@ -676,7 +699,7 @@ PROGRAM3D* GLDEVICE::Program3DFor()
     bool fog = LinearFogOn();
     bool specular = renderStates[STATE_SPECULARENABLE] != 0;
     PROGRAM3D& program = programs3D[modulate][fog][specular];
-    if (!program.program)
+    if (!program.attempted)
         BuildProgram3D(program, modulate, fog, specular);
     return program.program ? &program : nullptr;
 }
@@ -763,7 +786,98 @@ bool GLDEVICE::BeginScene()
 {
     // The window may have changed size since the last frame.
     UpdateViewport();
-    return viewport.width > 0 && viewport.height > 0;
+    if (viewport.width <= 0 || viewport.height <= 0)
+        return false;
+    PrepareSceneTarget();
+    return true;
+}
+
+void GLDEVICE::PrepareSceneTarget()
+{
+    int32_t width = viewport.width, height = viewport.height;
+    int32_t samples = std::max(quality.samples, 1);
+    if (quality.sceneAtBackBufferSize && viewport.height > backBufferHeight) {
+        width = backBufferWidth;
+        height = backBufferHeight;
+        // A multisampled picture can only be resolved at its own size.
+        samples = 1;
+    }
+    sceneOffscreen = samples > 1 || width != viewport.width || height != viewport.height;
+    if (sceneOffscreen && (width != sceneWidth || height != sceneHeight || samples != sceneSamples))
+        sceneOffscreen = MakeSceneTarget(width, height, samples);
+    if (!sceneOffscreen) {
+        sceneViewport = viewport;
+        return;
+    }
+    sceneViewport = {0, 0, width, height};
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glViewport(0, 0, width, height);
+}
+
+// False, with nothing made, where the driver cannot: the scene is then drawn
+// on the window as without the choice.
+bool GLDEVICE::MakeSceneTarget(int32_t width, int32_t height, int32_t samples)
+{
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(samples, std::max(most, 1));
+    if (!sceneFramebuffer) {
+        glGenFramebuffers(1, &sceneFramebuffer);
+        glGenRenderbuffers(1, &sceneColour);
+        glGenRenderbuffers(1, &sceneDepth);
+    }
+    const GLsizei asked = samples > 1 ? samples : 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && samples > 1) {
+        if (!resolvedFramebuffer) {
+            glGenFramebuffers(1, &resolvedFramebuffer);
+            glGenRenderbuffers(1, &resolvedColour);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, resolvedColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolvedFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColour);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneWidth = complete ? width : 0;
+    sceneHeight = complete ? height : 0;
+    sceneSamples = complete ? samples : 0;
+    return complete;
+}
+
+void GLDEVICE::ShowScene()
+{
+    if (!sceneOffscreen)
+        return;
+    FlushSprites();
+    const bool stretched = sceneViewport.width != viewport.width || sceneViewport.height != viewport.height;
+    GLuint shown = sceneFramebuffer;
+    if (sceneSamples > 1) {
+        CopyPixels(sceneFramebuffer, sceneViewport, resolvedFramebuffer, sceneViewport);
+        shown = resolvedFramebuffer;
+    }
+    CopyPixels(shown, sceneViewport, 0, viewport, stretched ? GL_LINEAR : GL_NEAREST);
+    DropScene();
+}
+
+void GLDEVICE::DropScene()
+{
+    if (!sceneOffscreen)
+        return;
+    FlushSprites();
+    sceneOffscreen = false;
+    sceneViewport = viewport;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    depthCopyStale = true;
 }
 
 // The bars beside or above and below the picture are black; each pixel is
@@ -794,32 +908,37 @@ void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glEnable(GL_SCISSOR_TEST);
+    if (sceneOffscreen)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ClearOutsideViewport();
+    if (sceneOffscreen)
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     float c[4];
     UnpackColour(colour, c);
     glClearColor(c[0], c[1], c[2], c[3]);
     glClearDepth(depth);
     glClearStencil(GLint(stencil));
-    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glScissor(sceneViewport.x, sceneViewport.y, sceneViewport.width, sceneViewport.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     depthCopyStale = true;
     glDepthMask(renderStates[STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
 }
 
-// Rectangles of the same size: a pixel for a pixel. The window's own
-// framebuffer is 0.
-void GLDEVICE::CopyPixels(GLuint from, const VIEWPORT& source, GLuint to, const VIEWPORT& target)
+// Rectangles of the same size copy a pixel for a pixel; a linear filter
+// stretches one onto a larger one. The window's own framebuffer is 0.
+void GLDEVICE::CopyPixels(GLuint from, const VIEWPORT& source, GLuint to, const VIEWPORT& target, GLenum filter)
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height, target.x, target.y,
-                      target.x + target.width, target.y + target.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                      target.x + target.width, target.y + target.height, GL_COLOR_BUFFER_BIT, filter);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GLDEVICE::KeepScene()
 {
+    ShowScene();
     FlushSprites();
     if (!keptFramebuffer) {
         glGenFramebuffers(1, &keptFramebuffer);
@@ -840,6 +959,7 @@ bool GLDEVICE::DrawKeptScene()
 {
     if (!keptFramebuffer || keptWidth != viewport.width || keptHeight != viewport.height)
         return false;
+    DropScene();
     FlushSprites();
     CopyPixels(keptFramebuffer, {0, 0, keptWidth, keptHeight}, 0, viewport);
     return true;
@@ -868,6 +988,7 @@ void GLDEVICE::CaptureViewport()
 
 void GLDEVICE::Present()
 {
+    ShowScene();
     FlushSprites();
     if (captureRequested) {
         CaptureViewport();

@@ -28,6 +28,8 @@ void GLDEVICE::Begin2D()
 {
     if (twoDDepth++ > 0)
         return;
+    // The 2D layer lies over the scene at the window's own resolution.
+    ShowScene();
     FlushSprites();
     glUseProgram(program2D.program);
     program3DInUse = false;

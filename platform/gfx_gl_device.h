@@ -111,6 +111,9 @@ VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t back
 // Uniform locations of the two programs.
 struct PROGRAM3D {
     GLuint program = 0;
+    // Built, or tried and failed: a variant the driver cannot build is not
+    // tried again at every draw that asks for it.
+    bool attempted = false;
     GLint world, worldViewProjection, viewDepth, remapDepth, eyePosition;
     GLint lighting, normalizeNormals, specularEnable;
     GLint materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower;
@@ -125,6 +128,7 @@ struct PROGRAM3D {
 // without the soft edge, which reads a copy of the depth buffer.
 struct PROGRAMSPRITE {
     GLuint program = 0;
+    bool attempted = false;
     GLint viewProjection, viewDepth, remapDepth;
     GLint fogEnd, fogRange, fogColour;
     GLint depthViewport, depthFromWindow;
@@ -194,6 +198,8 @@ public:
     void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) override;
     void KeepScene() override;
     bool DrawKeptScene() override;
+    void SetQuality(const GFXQUALITY& chosen) override;
+    bool RendersInSoftware() const override { return software; }
 
     void DrawableSize(int32_t& width, int32_t& height) const override;
     bool SetVerticalSync(bool on) override;
@@ -227,7 +233,8 @@ private:
     void Restore3DStates();
     void ApplySampler();
     bool Prepare3DDraw();
-    void CopyPixels(GLuint from, const VIEWPORT& source, GLuint to, const VIEWPORT& target);
+    void CopyPixels(GLuint from, const VIEWPORT& source, GLuint to, const VIEWPORT& target,
+                    GLenum filter = GL_NEAREST);
     // Fog as the programs draw it: on, and linear.
     bool LinearFogOn() const;
     // The 3D program the states and texture set call for, built on first
@@ -254,6 +261,15 @@ private:
     void DropSprites();
     void MakeSpriteBuffers();
     void CopyDepth();
+    // Binds the scene's own framebuffer for the frame's 3D draws where the
+    // quality asks for one, else leaves them on the window's.
+    void PrepareSceneTarget();
+    bool MakeSceneTarget(int32_t width, int32_t height, int32_t samples);
+    // Puts the 3D scene drawn off screen onto the window's viewport; what
+    // is drawn next goes to the window.
+    void ShowScene();
+    // Leaves the scene drawn off screen unshown: the kept one replaces it.
+    void DropScene();
 
     SDL_Window* window;
     SDL_GLContext context;
@@ -267,7 +283,10 @@ private:
     PROGRAMSPRITE spritePrograms[2][2];
     PROGRAM2D program2D;
     GLuint sampler = 0;
-    float anisotropy = 1;
+    // The driver's largest anisotropy; 1 where it has none.
+    float maxAnisotropy = 1;
+    bool software = false;
+    GFXQUALITY quality;
     GLuint array2D = 0;
     GLuint buffer2D = 0;
     PROGRAMSKY programSky;
@@ -288,6 +307,20 @@ private:
     bool depthCopyStale = true;
     VIEWPORT viewport;
     int32_t drawableWidth = 0, drawableHeight = 0;
+    // The 3D scene's framebuffer, made when the quality first asks for it:
+    // multisampled, or of the back buffer's size on a larger viewport.
+    GLuint sceneFramebuffer = 0, sceneColour = 0, sceneDepth = 0;
+    int32_t sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
+    // A multisampled scene is resolved here first, at its own place and
+    // format, as OpenGL 3.3 asks of a resolve, then copied to the window.
+    GLuint resolvedFramebuffer = 0, resolvedColour = 0;
+    // Whether this frame's 3D draws go there, and the rectangle they fill:
+    // all of it, or the window's viewport.
+    bool sceneOffscreen = false;
+    VIEWPORT sceneViewport;
+    // Holds the depth copy, so the depth of a framebuffer of our own can be
+    // blitted into it.
+    GLuint depthCopyFramebuffer = 0;
 
     // Sprites waiting to be drawn in one call, in the order they came, all
     // with the same texture and states.

@@ -362,6 +362,7 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
 
 bool BuildProgram3D(PROGRAM3D& p, bool modulate, bool fog, bool specular)
 {
+    p.attempted = true;
     std::string header = VersionAndDefines({{"SPECULAR", specular}, {"MODULATE", modulate}, {"FOG", fog}});
     // Each variant compiles the vertex shader anew: one compiled shader
     // linked into all eight took Mesa twice as long.
@@ -430,6 +431,7 @@ bool BuildProgramSky(PROGRAMSKY& p)
 
 bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog, bool soft)
 {
+    p.attempted = true;
     std::string header = VersionAndDefines({{"FOG", fog}, {"SOFT", soft}});
     p.program = LinkShaders(CompileShader(GL_VERTEX_SHADER, header.c_str(), VERTEX_SPRITE),
                             CompileShader(GL_FRAGMENT_SHADER, header.c_str(), FRAGMENT_SPRITE));

@@ -134,7 +134,8 @@ void GLDEVICE::BatchSprite(uint32_t startVertex)
         colour[2] = Saturate(b);
         colour[3] = Saturate(material.diffuse.a);
     }
-    const float softEdge = std::max(std::bit_cast<float>(renderStates[STATE_SOFTEDGE]), 0.0f);
+    const float softEdge =
+        quality.softEdges ? std::max(std::bit_cast<float>(renderStates[STATE_SOFTEDGE]), 0.0f) : 0.0f;
     spriteBatchSoft |= softEdge > 0;
     const MATRIX& world = transforms[TRANSFORM_WORLD];
     for (const VERTEX_UV& corner : corners) {
@@ -169,8 +170,8 @@ void GLDEVICE::FlushSprites()
     glUniform1f(p.discardBelow, CanFitSprite() ? 1.0f / 510.0f : -1.0f);
     glUniform4f(p.viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
     if (spriteBatchSoft) {
-        glUniform4f(p.depthViewport, float(viewport.x), float(viewport.y), float(viewport.width),
-                    float(viewport.height));
+        glUniform4f(p.depthViewport, float(sceneViewport.x), float(sceneViewport.y), float(sceneViewport.width),
+                    float(sceneViewport.height));
         // Window depth is the projected z over w = eye depth: z = d m22 + m32.
         glUniform2f(p.depthFromWindow, projection.m[2][2], projection.m[3][2]);
     }
@@ -196,7 +197,7 @@ void GLDEVICE::FlushSprites()
 const PROGRAMSPRITE* GLDEVICE::SpriteProgramFor(bool fog, bool soft)
 {
     PROGRAMSPRITE& program = spritePrograms[fog][soft];
-    if (!program.program)
+    if (!program.attempted)
         BuildProgramSprite(program, fog, soft);
     return program.program ? &program : nullptr;
 }
@@ -222,12 +223,25 @@ void GLDEVICE::CopyDepth()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     glBindTexture(GL_TEXTURE_2D, depthCopy);
-    if (depthCopyWidth != viewport.width || depthCopyHeight != viewport.height) {
-        depthCopyWidth = viewport.width;
-        depthCopyHeight = viewport.height;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, viewport.width, viewport.height, 0, GL_DEPTH_STENCIL,
+    const VIEWPORT& v = sceneViewport;
+    if (depthCopyWidth != v.width || depthCopyHeight != v.height) {
+        depthCopyWidth = v.width;
+        depthCopyHeight = v.height;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, v.width, v.height, 0, GL_DEPTH_STENCIL,
                      GL_UNSIGNED_INT_24_8, nullptr);
     }
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewport.x, viewport.y, viewport.width, viewport.height);
+    if (sceneOffscreen) {
+        // A multisampled depth buffer cannot be copied into a texture, only
+        // blitted (which resolves it) into a framebuffer holding one.
+        if (!depthCopyFramebuffer)
+            glGenFramebuffers(1, &depthCopyFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopyFramebuffer);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depthCopy, 0);
+        glBlitFramebuffer(0, 0, v.width, v.height, 0, 0, v.width, v.height, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    } else {
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, v.x, v.y, v.width, v.height);
+    }
     glActiveTexture(GL_TEXTURE0);
 }

@@ -270,6 +270,11 @@ void GFXMESH::DrawTilesInView(GFXDEVICE& device, uint32_t subset)
     // Neighbouring tiles in view are neighbours in the index array too: one
     // draw takes a row of them.
     MESHSUBSET pending;
+    // A draw of nothing still costs the driver a call.
+    auto drawPending = [&] {
+        if (pending.faceCount > 0)
+            device.DrawIndexedTriangleList(0, pending.faceStart * 3, pending.faceCount);
+    };
     for (const MESHTILE& tile : tiles) {
         const MESHSUBSET& run = tile.runs[subset];
         if (run.faceCount == 0 || !FrustumTouchesBox(view, tile.low, tile.high))
@@ -278,10 +283,10 @@ void GFXMESH::DrawTilesInView(GFXDEVICE& device, uint32_t subset)
             pending.faceCount += run.faceCount;
             continue;
         }
-        device.DrawIndexedTriangleList(0, pending.faceStart * 3, pending.faceCount);
+        drawPending();
         pending = run;
     }
-    device.DrawIndexedTriangleList(0, pending.faceStart * 3, pending.faceCount);
+    drawPending();
 }
 
 void GFXMESH::SplitIntoTiles(uint32_t across)

@@ -72,6 +72,8 @@ public:
     void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) override;
     void KeepScene() override;
     bool DrawKeptScene() override;
+    void SetQuality(const GFXQUALITY& chosen) override { quality = chosen; }
+    bool RendersInSoftware() const override { return software; }
 
     bool BeginScene() override;
     void Clear(uint32_t colour, float depth, uint32_t stencil) override;
@@ -99,6 +101,9 @@ public:
     // The sky's triangles as last drawn.
     std::vector<SKYVERTEX> sky;
     bool sceneKept = false;
+    // The quality last set, and the kind of driver the device claims to be.
+    GFXQUALITY quality;
+    bool software = false;
     // Set to make BeginScene fail, as a device that cannot draw now.
     bool failBeginScene = false;
     // Set to make CreateFont fail, as a face that cannot be found.

@@ -105,6 +105,7 @@ void CRENDERER::CreateDevice(int32_t width, int32_t height, bool windowed)
     SetCameraAngles({0, 0, 0}, {0, 0, 0});
     ApplyView();
     SetDefaultStates();
+    device->SetQuality(QualityChoices(GraphicsQuality(), device->RendersInSoftware()));
 }
 
 void CRENDERER::SetDefaultStates()
@@ -315,8 +316,36 @@ bool Fullscreen() { return PlatformFullscreen(g_hWnd); }
 void SetWindowSize(int32_t width, int32_t height) { SetPlatformWindowSize(g_hWnd, width, height); }
 
 namespace {
-QUALITY g_GraphicsQuality = QUALITY::AUTO;
+QUALITY chosenQuality = QUALITY::AUTO;
 }  // namespace
 
-void SetGraphicsQuality(QUALITY quality) { g_GraphicsQuality = quality; }
-QUALITY GraphicsQuality() { return g_GraphicsQuality; }
+GFXQUALITY QualityChoices(QUALITY quality, bool software)
+{
+    GFXQUALITY choices;
+    switch (quality) {
+    case QUALITY::AUTO:
+        if (!software)
+            return QualityChoices(QUALITY::HIGH, false);
+        // Each choice takes a fifth to a third of a software driver's frame.
+        choices.nearestMipLevel = true;
+        choices.sceneAtBackBufferSize = true;
+        break;
+    case QUALITY::LOW: break;
+    case QUALITY::MEDIUM: choices.softEdges = true; break;
+    case QUALITY::HIGH:
+        choices.samples = 4;
+        choices.anisotropicFiltering = true;
+        choices.softEdges = true;
+        break;
+    }
+    return choices;
+}
+
+void SetGraphicsQuality(QUALITY quality)
+{
+    chosenQuality = quality;
+    if (GFXDEVICE* device = RendererDevice())
+        device->SetQuality(QualityChoices(quality, device->RendersInSoftware()));
+}
+
+QUALITY GraphicsQuality() { return chosenQuality; }

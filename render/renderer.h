@@ -178,6 +178,14 @@ void SetFullscreen(bool on);      bool Fullscreen();
 // clang-format on
 // The window's size while not full screen.
 void SetWindowSize(int32_t width, int32_t height);
+// Graphics quality, the player's choice. High: 4x multisampling, anisotropic
+// filtering, soft-edged flashes; medium: soft-edged flashes alone; low: none
+// of them. Auto, the default, is high on a hardware driver; on a software
+// one it is low, minifies from the nearest mip level alone, and draws the
+// 3D scene at the picture's size (stretched onto a larger screen, under
+// texts at the screen's own).
 enum class QUALITY { AUTO, LOW, MEDIUM, HIGH };
 void SetGraphicsQuality(QUALITY quality);
 QUALITY GraphicsQuality();
+// What a quality asks of the device, on a software driver or a hardware one.
+GFXQUALITY QualityChoices(QUALITY quality, bool software);

@@ -123,7 +123,7 @@ cleanup() {
 # script is watching.
 own_display() {
   own_display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$own_display_file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${1:-${own_display_size:-1280x1024}}x24" -nolisten tcp 3>"$own_display_file" 2>/dev/null &
   own_server=$!
   for _ in $(seq 1 100); do
     [ -s "$own_display_file" ] && break

@@ -348,3 +348,47 @@ TEST(MissingDevice, IsReportedEndsTheGameAndLeavesEveryOperationHarmless)
     g_Running = true;
     g_ExitCode = 0;
 }
+
+TEST(GraphicsQuality, EachQualityAsksTheDeviceForItsChoices)
+{
+    struct CASE {
+        QUALITY quality;
+        bool software;
+        int32_t samples;
+        bool anisotropic, soft, nearestMip, sceneAtBackBuffer;
+    } cases[] = {
+        {QUALITY::HIGH, false, 4, true, true, false, false},
+        {QUALITY::HIGH, true, 4, true, true, false, false},
+        {QUALITY::MEDIUM, true, 1, false, true, false, false},
+        {QUALITY::LOW, false, 1, false, false, false, false},
+        {QUALITY::AUTO, false, 4, true, true, false, false},
+        {QUALITY::AUTO, true, 1, false, false, true, true},
+    };
+    for (const CASE& c : cases) {
+        GFXQUALITY q = QualityChoices(c.quality, c.software);
+        SCOPED_TRACE(testing::Message() << "quality " << int(c.quality) << (c.software ? " software" : " hardware"));
+        EXPECT_EQ(q.samples, c.samples);
+        EXPECT_EQ(q.anisotropicFiltering, c.anisotropic);
+        EXPECT_EQ(q.softEdges, c.soft);
+        EXPECT_EQ(q.nearestMipLevel, c.nearestMip);
+        EXPECT_EQ(q.sceneAtBackBufferSize, c.sceneAtBackBuffer);
+    }
+}
+
+TEST_F(RecordingRenderer, TheChosenQualityReachesTheDeviceNowAndEveryDeviceMadeLater)
+{
+    EXPECT_EQ(GraphicsQuality(), QUALITY::AUTO) << "the default";
+    EXPECT_EQ(device->quality.samples, 4) << "auto on a hardware driver is high";
+    SetGraphicsQuality(QUALITY::LOW);
+    EXPECT_EQ(device->quality.samples, 1);
+    EXPECT_FALSE(device->quality.softEdges);
+
+    renderer->ReleaseDevice();
+    SetGraphicsQuality(QUALITY::MEDIUM);  // no device: kept for the next
+    renderer->CreateDevice(1024, 768, false);
+    auto* remade = static_cast<RECORDINGDEVICE*>(renderer->Device());
+    ASSERT_NE(remade, nullptr);
+    EXPECT_TRUE(remade->quality.softEdges);
+    EXPECT_EQ(GraphicsQuality(), QUALITY::MEDIUM);
+    SetGraphicsQuality(QUALITY::AUTO);
+}

@@ -179,6 +179,46 @@ TEST_F(GlFrame, ClockwiseTrianglesAreDrawnAndCounterClockwiseOnesCulled)
     EXPECT_EQ(PixelAt(unculled, {30, 0, 100}), 0xFFFFFFFFu);
 }
 
+// A white square turned on its corner: its edges cross the pixel grid.
+TEST_F(GlFrame, TheQualitySmoothsTheScenesEdgesByMultisamplingOrByStretchingASmallerScene)
+{
+    renderer->SetLighting(false);
+    QUAD quad = MakeQuad(*device, {0, 0, 100}, 30, {0, 0, -1});
+    // Pixels between the clear and white: the edges' shading.
+    auto between = [](const GFXIMAGE& frame) {
+        int count = 0;
+        for (int32_t y = 0; y < frame.height; ++y)
+            for (int32_t x = 0; x < frame.width; ++x) {
+                RGB c = Colour(frame.Pixel(x, y));
+                count += c.r > 0x48 && c.r < 0xF8;
+            }
+        return count;
+    };
+    struct CASE {
+        QUALITY quality;
+        bool smooth;
+    } cases[] = {{QUALITY::LOW, false}, {QUALITY::HIGH, true}, {QUALITY::MEDIUM, false}, {QUALITY::AUTO, true}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quality " << int(c.quality));
+        SetGraphicsQuality(c.quality);
+        bool stretched = c.quality == QUALITY::AUTO;
+        if (stretched && (!device->RendersInSoftware() || Frame().height <= 768))
+            continue;  // auto draws at the screen's own size here
+        const GFXIMAGE& frame = Frame([&] {
+            device->SetTransform(TRANSFORM_WORLD, MatrixRotationYawPitchRoll(0, 0, 0.4f));
+            DrawQuad(*device, quad);
+            device->SetTransform(TRANSFORM_WORLD, MatrixIdentity());
+        });
+        EXPECT_EQ(frame.width * 3, frame.height * 4) << "drawn at the viewport's size";
+        EXPECT_EQ(PixelAt(frame, {0, 0, 100}), 0xFFFFFFFFu);
+        if (c.smooth)
+            EXPECT_GT(between(frame), frame.height / 2);
+        else
+            EXPECT_EQ(between(frame), 0);
+    }
+    SetGraphicsQuality(QUALITY::AUTO);
+}
+
 TEST_F(GlFrame, AQuadFacingADirectionalLightIsLitAndOneFacingAwayGetsAmbientOnly)
 {
     LightRecord light;

@@ -20,6 +20,7 @@ public:
 
     void DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount) override
     {
+        emptyDraws += triangleCount == 0;
         const uint16_t* at = indices->Lock() + startIndex;
         for (uint32_t i = 0; i < triangleCount; ++i, at += 3)
             faces.push_back({at[0], at[1], at[2]});
@@ -27,6 +28,8 @@ public:
     }
 
     std::vector<FACE> faces;
+    // Draws of no triangles: each still costs the driver a call.
+    int emptyDraws = 0;
 };
 
 constexpr int QUADS = 8;
@@ -113,6 +116,7 @@ TEST(MeshTiles, AViewDrawsTheFacesOfTheTilesInItOnce)
             EXPECT_EQ(Sorted(device.faces), Sorted(FacesIn(*mesh, subset == 0 ? view.subset0 : view.subset1)))
                 << "subset " << subset;
         }
+        EXPECT_EQ(device.emptyDraws, 0) << "a tile with nothing in view was drawn";
         EXPECT_EQ(std::vector<uint16_t>(mesh->Indices(), mesh->Indices() + mesh->FaceCount() * 3), fileOrder);
     }
 }
