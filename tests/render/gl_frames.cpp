@@ -209,7 +209,7 @@ TEST_F(GlFrame, TheQualitySmoothsTheScenesEdgesByMultisamplingOrByStretchingASma
             DrawQuad(*device, quad);
             device->SetTransform(TRANSFORM_WORLD, MatrixIdentity());
         });
-        EXPECT_EQ(frame.width * 3, frame.height * 4) << "drawn at the viewport's size";
+        EXPECT_EQ(frame.width * 768, frame.height * renderer->screenWidth) << "drawn at the picture's size";
         EXPECT_EQ(PixelAt(frame, {0, 0, 100}), 0xFFFFFFFFu);
         if (c.smooth)
             EXPECT_GT(between(frame), frame.height / 2);
