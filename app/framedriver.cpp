@@ -106,6 +106,15 @@ void CountDrawnFrame()
     g_StepsSinceDrawnFrame = 0;
 }
 
+// Counted as the loop below runs them, with the same float subtractions.
+int StepsDue(float accumulator)
+{
+    int steps = 0;
+    for (; accumulator >= STEP_SECONDS; accumulator -= STEP_SECONDS)
+        ++steps;
+    return steps;
+}
+
 void RunOneStep(CAPPLICATION& app, float frameDelta)
 {
     g_TextCount = 0;
@@ -127,6 +136,8 @@ void RunOneStep(CAPPLICATION& app, float frameDelta)
     }
     if (OverlayTiming)
         g_PhysicsTime.Add(ElapsedSeconds(clock));
+    // What the step marked for removal goes before the next step sees it.
+    DestroyPass();
 }
 
 }  // namespace
@@ -140,16 +151,6 @@ float ElapsedSeconds(int64_t& counter)
     counter = now;
     return seconds;
 }
-
-int ScaleRandom(int draw, int n)
-{
-    // In double: a float product would round 32767 x factor up to exactly 1.
-    constexpr double factor = 3.0518509e-5f;
-    return static_cast<int>(static_cast<double>(draw) * factor * static_cast<double>(n));
-}
-
-// glibc's rand() runs to 2^31 - 1; the game's ranges expect 0..32767.
-int Random(int n) { return ScaleRandom(std::rand() & 0x7FFF, n); }
 
 void RestartFrameClock() { g_FrameStart = ReadCounter(); }
 
@@ -170,6 +171,7 @@ void CAPPLICATION::Frame()
     }
     // A stall beyond this is dropped, not played back unattended.
     stepAccumulator = std::min(stepAccumulator + dt, MAX_CATCH_UP_SECONDS);
+    g_Input->ShareMotionOver(StepsDue(stepAccumulator));
     int16_t steps = 0;
     while (stepAccumulator >= STEP_SECONDS) {
         RunOneStep(*this, dt);
@@ -189,7 +191,6 @@ void CAPPLICATION::Frame()
         if (OverlayTiming)
             g_RenderTime.Add(ElapsedSeconds(clock));
     }
-    DestroyPass();
 }
 
 void CAPPLICATION::Step(float stepSeconds)

@@ -1,5 +1,6 @@
 // Game flow: the per-step update and the game's states.
 #include "app/application.h"
+#include "game/freshworld.h"
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/hud.h"
@@ -15,6 +16,7 @@ bool g_LevelComplete = false;
 float g_LevelCompleteTime = 0;
 int32_t g_Level = 1;
 float g_TitleScroll = 0;
+float g_PlayTime = 0;
 
 namespace {
 
@@ -36,6 +38,7 @@ int64_t LevelBonus() { return int64_t(g_Pods) * g_Level * 1000; }
 
 void StartNewGame(CGAME& game)
 {
+    MakeWorldFresh(game);
     g_GameOver = false;
     EndLevelComplete();
     // The wave's guns are set for the level, so the level comes first.
@@ -45,6 +48,8 @@ void StartNewGame(CGAME& game)
     if (C3DOBJECT* player = PlayerObject())
         player->position.x = NEW_GAME_START_X;
     game.RespawnPlayer();
+    // The view starts on the ship, wherever the attract screen left it.
+    game.UpdateCamera(0, 0);
     g_Score = 0;
     g_Ships = 4;
     g_ClusterBombs = 5;
@@ -124,8 +129,10 @@ void CGAME::Update(float dt)
     DrawHud();
     if (!g_GameOver && KeyPressed(SCAN_P))
         SetPaused(!g_Paused);
-    if (!g_Paused)
+    if (!g_Paused) {
+        g_PlayTime += dt;
         RunEntityPasses(*this, dt);
+    }
     if (g_LevelComplete)
         LevelCompleteStep(*this, dt);
     if (g_GameOver) {

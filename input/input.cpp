@@ -89,7 +89,7 @@ void CINPUT::UpdateMouse()
     }
     MOUSESTATE state;
     if (ReadPlatformMouse(state)) {
-        mouseMotion = {float(state.x), float(state.y), float(state.wheel)};
+        TakeMotionShare(state);
         mouseButtons = state.buttons;
         return;
     }
@@ -97,9 +97,27 @@ void CINPUT::UpdateMouse()
     // not keep turning or thrusting, and is taken again once the game is
     // back in front.
     mouseMotion = {};
+    pendingX = pendingY = 0;
     mouseButtons = 0;
     if (g_Active)
         AcquirePlatformMouse();
+}
+
+void CINPUT::ShareMotionOver(int steps) { stepsLeft = std::max(steps, 1); }
+
+// Whole device units, the remainder carried to the frame's later steps, so
+// the frame's steps together turn by exactly what the device moved. The
+// wheel goes to the first step whole: a notch is one choice, not a slope.
+void CINPUT::TakeMotionShare(const MOUSESTATE& read)
+{
+    pendingX += read.x;
+    pendingY += read.y;
+    int32_t x = pendingX / stepsLeft;
+    int32_t y = pendingY / stepsLeft;
+    pendingX -= x;
+    pendingY -= y;
+    stepsLeft = std::max(stepsLeft - 1, 1);
+    mouseMotion = {float(x), float(y), float(read.wheel)};
 }
 
 void CINPUT::UpdateController(int k)

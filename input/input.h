@@ -28,6 +28,10 @@ public:
     // The application's deactivation releases the mouse device without
     // touching mouseAcquired.
     void UnacquireMouseDevice();
+    // The frame about to run this many steps: the motion that arrived for
+    // the frame is shared out over them, so a hand movement turns the ship
+    // as far and as smoothly at any frame rate.
+    void ShareMotionOver(int steps);
 
     bool mouseAcquired = false;
     uint32_t mouseButtons = 0;
@@ -44,12 +48,19 @@ public:
     bool mouseDevice = false;
 
 private:
+    void TakeMotionShare(const MOUSESTATE& read);
+
     void UpdateMouse();
     void UpdateController(int controller);
     void StoreController(int controller, const CONTROLLERSTATE& state);
     void HoldController(int controller);
     void FreeController(int controller);
     void TakeNewControllers();
+
+    // Motion read but not yet given to a step, and the steps left to share it.
+    int32_t pendingX = 0;
+    int32_t pendingY = 0;
+    int stepsLeft = 1;
 };
 
 extern CINPUT* g_Input;
