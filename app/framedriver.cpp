@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/timing.h"
+#include "game/replay.h"
 #include "input/input.h"
 #include "physics/physicsworld.h"
 #include "platform/window.h"
@@ -117,12 +118,14 @@ int StepsDue(float accumulator)
 
 void RunOneStep(CAPPLICATION& app, float frameDelta)
 {
+    StepInputBegins();
     g_TextCount = 0;
     g_SoundManager->SetListener(g_Renderer->cameraPosition, g_Renderer->cameraForward, g_Renderer->cameraUp);
     app.Step(STEP_SECONDS);
     int64_t clock = OverlayTiming ? ReadCounter() : 0;
     g_SoundManager->UpdateSounds(STEP_SECONDS);
     g_Input->UpdateDevices(STEP_SECONDS);
+    StepInputRead();
     TickPass(STEP_SECONDS);
     app.Update(STEP_SECONDS);
     if (OverlayTiming)
@@ -138,6 +141,7 @@ void RunOneStep(CAPPLICATION& app, float frameDelta)
         g_PhysicsTime.Add(ElapsedSeconds(clock));
     // What the step marked for removal goes before the next step sees it.
     DestroyPass();
+    StepInputEnds();
 }
 
 }  // namespace
@@ -169,16 +173,18 @@ void CAPPLICATION::Frame()
         dt *= 0.1f;
         g_PhysicsEnabled = true;
     }
+    ReplayFrameBegins();
     // A stall beyond this is dropped, not played back unattended.
-    stepAccumulator = std::min(stepAccumulator + dt, MAX_CATCH_UP_SECONDS);
+    stepAccumulator = std::min(stepAccumulator + ReplayFrameSeconds(dt), MAX_CATCH_UP_SECONDS);
     g_Input->ShareMotionOver(StepsDue(stepAccumulator));
     int16_t steps = 0;
-    while (stepAccumulator >= STEP_SECONDS) {
+    while (stepAccumulator >= STEP_SECONDS && StepInputAvailable()) {
         RunOneStep(*this, dt);
         ForgetUnreadTaps();
         stepAccumulator -= STEP_SECONDS;
         ++steps;
     }
+    ReplayFrameEnds();
     g_StepsThisFrame = steps;
     g_StepsSinceDrawnFrame += steps;
     if (steps > 0 && (!g_Paused || g_StepsSinceDrawnFrame >= PAUSED_FRAME_STEPS)) {

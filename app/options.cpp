@@ -10,12 +10,14 @@
 namespace {
 
 const char USAGE[] =
-    "Usage: orbiant3d [OPTION]\n"
+    "Usage: orbiant3d [OPTION]...\n"
     "Fly a ship under gravity over an alien moon, destroy the enemy stations and\n"
     "save the fuel pods.\n"
     "\n"
     "  --fullscreen  play in a window that covers the desktop (the default)\n"
     "  --windowed    play in a 1024 x 768 window\n"
+    "  --replay FILE play back a recorded game (.orbreplay); P pauses, the Right\n"
+    "                arrow runs fast while held, Escape ends\n"
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n";
 
@@ -37,6 +39,13 @@ OPTIONSRESULT ParseOptions(int argc, const char* const* argv, OPTIONS& options)
             options.windowed = true;
         } else if (std::strcmp(option, "--fullscreen") == 0) {
             options.windowed = false;
+        } else if (std::strcmp(option, "--replay") == 0 && i + 1 < argc) {
+            options.replay = argv[++i];
+        } else if (std::strncmp(option, "--replay=", 9) == 0 && option[9]) {
+            options.replay = option + 9;
+        } else if (std::strcmp(option, "--replay") == 0) {
+            std::fprintf(stderr, "orbiant3d: option '--replay' needs a file\n%s", USAGE);
+            return OPTIONSRESULT::EXIT_USAGE;
         } else {
             std::fprintf(stderr, "orbiant3d: unknown option '%s'\n%s", option, USAGE);
             return OPTIONSRESULT::EXIT_USAGE;

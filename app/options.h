@@ -1,8 +1,10 @@
-// The command line: a handful of options that choose how the window opens.
+// The command line: a handful of options that choose how the window opens
+// and whether a recorded game is played back.
 #pragma once
 
 struct OPTIONS {
     bool windowed = false;  // a 1024 x 768 window instead of the desktop-sized one
+    const char* replay = nullptr;  // a recorded game to play back
 };
 
 // What the program does after reading its command line.

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/hud.h"
+#include "game/replay.h"
 #include "game/state.h"
 #include "input/input.h"
 #include "render/renderer.h"
@@ -39,6 +40,7 @@ int64_t LevelBonus() { return int64_t(g_Pods) * g_Level * 1000; }
 void StartNewGame(CGAME& game)
 {
     MakeWorldFresh(game);
+    RecordingStarts();
     g_GameOver = false;
     EndLevelComplete();
     // The wave's guns are set for the level, so the level comes first.
@@ -77,6 +79,7 @@ void NameEntryStep(CGAME& game)
     if (!name)
         return;
     InsertHighScore(g_Score, name);
+    RecordingNamed(name);
     g_NameEntry = false;
     // The table shows first; the help text starts below the band.
     g_TitleScroll = float(g_Renderer->screenHeight + 120);
@@ -152,6 +155,7 @@ void EnterGameOver()
 {
     EndLevelComplete();
     LoadHighScores(g_HighScores);
+    RecordingEnds(EarnsAPlaceInTheTable(g_Score));
     if (EarnsAPlaceInTheTable(g_Score)) {
         if (g_Game)
             g_Game->ClearNameEntry();

@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/replay.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/application.h"
+#include "game/freshworld.h"
+#include "game/state.h"
+#include "game/worldstate.h"
+#include "input/input.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int KEPT_LAST_GAMES = 20;
+constexpr size_t MAX_REPLAY_FILE = 16 << 20;
+constexpr size_t HEADER_READ = 512;
+constexpr int SCAN_P = 25;
+constexpr int SCAN_RIGHT = 77;
+constexpr int PAD_RIGHT_SHOULDER = 5;
+constexpr int FAST_STEPS = 4;
+
+void CaptureKeys(STEPINPUT& input)
+{
+    for (int k = 0; k < 256; ++k) {
+        uint8_t bit = uint8_t(1 << (k & 7));
+        input.keys[k >> 3] = uint8_t(g_App->keys[k] ? input.keys[k >> 3] | bit : input.keys[k >> 3] & ~bit);
+        input.taps[k >> 3] = uint8_t(g_App->taps[k] ? input.taps[k >> 3] | bit : input.taps[k >> 3] & ~bit);
+    }
+    input.lastChar = g_App->lastChar;
+    input.paused = g_Paused;
+}
+
+void ApplyKeys(const STEPINPUT& input)
+{
+    for (int k = 0; k < 256; ++k) {
+        g_App->keys[k] = (input.keys[k >> 3] >> (k & 7)) & 1;
+        g_App->taps[k] = (input.taps[k >> 3] >> (k & 7)) & 1;
+    }
+    g_App->lastChar = input.lastChar;
+    if (g_Paused != bool(input.paused))
+        g_App->SetPaused(input.paused);
+}
+
+void CaptureDevices(STEPINPUT& input)
+{
+    input.motion[0] = g_Input->mouseMotion.x;
+    input.motion[1] = g_Input->mouseMotion.y;
+    input.motion[2] = g_Input->mouseMotion.z;
+    input.mouseButtons = uint8_t(g_Input->mouseButtons);
+    input.sticks[0] = g_Input->controllerSticks[0][0].x;
+    input.sticks[1] = g_Input->controllerSticks[0][0].y;
+    input.sticks[2] = g_Input->controllerSticks[0][1].x;
+    input.sticks[3] = g_Input->controllerSticks[0][1].y;
+    input.padButtons = 0;
+    for (int b = 0; b < CONTROLLER_BUTTONS; ++b)
+        input.padButtons |= uint32_t(g_Input->controllerButtons[0][b] != 0) << b;
+    input.hat = g_Input->hatDirection[0];
+}
+
+void PutPadButtons(uint8_t* buttons, uint32_t bits)
+{
+    for (int b = 0; b < CONTROLLER_BUTTONS; ++b)
+        buttons[b] = (bits >> b) & 1;
+}
+
+// The step's state, with the step before as the "previous" state that
+// presses are told from.
+void ApplyDevices(const STEPINPUT& input, const STEPINPUT& before)
+{
+    g_Input->mouseMotion = {input.motion[0], input.motion[1], input.motion[2]};
+    g_Input->mouseButtons = input.mouseButtons;
+    g_Input->previousMouseButtons = before.mouseButtons;
+    g_Input->controllerSticks[0][0] = {input.sticks[0], input.sticks[1], 0};
+    g_Input->controllerSticks[0][1] = {input.sticks[2], input.sticks[3], 0};
+    PutPadButtons(g_Input->controllerButtons[0], input.padButtons);
+    PutPadButtons(g_Input->previousControllerButtons[0], before.padButtons);
+    g_Input->hatDirection[0] = input.hat;
+    g_Input->previousHatDirection[0] = before.hat;
+}
+
+struct RECORDER {
+    STEPINPUT current{};
+    STEPINPUT previous{};
+    REPLAY replay;
+    bool recording = false;
+    bool ending = false;
+    bool nameFollows = false;
+    bool awaitingName = false;
+};
+
+struct PLAYER {
+    REPLAY replay;
+    std::string path;
+    uint32_t played = 0;
+    bool active = false;
+    bool paused = false;
+    bool fast = false;
+    bool inFrame = false;
+    uint8_t liveKeys[256] = {};
+    uint8_t liveTaps[256] = {};
+    int8_t liveChar = 0;
+};
+
+RECORDER g_Recorder;
+PLAYER g_Player;
+
+uint64_t ReplaySeed() { return g_Player.replay.seed; }
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, size_t limit)
+{
+    bytes.resize(limit + 1);
+    long got = ReadRegularFile(path, bytes.data(), bytes.size());
+    if (got < 0)
+        return false;
+    bytes.resize(size_t(got));
+    return true;
+}
+
+std::string FileName(int64_t startTime, int attempt)
+{
+    std::time_t t = std::time_t(startTime);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "%Y-%m-%d_%H-%M-%S", &local);
+    std::string out = name;
+    if (attempt > 1)
+        out += "_" + std::to_string(attempt);
+    return out + REPLAY_EXTENSION;
+}
+
+// Written aside and renamed, so a crash never leaves half a replay under a
+// replay's name; an existing replay is never replaced.
+bool WriteNewFile(const std::string& folder, const REPLAY& replay)
+{
+    std::vector<uint8_t> bytes = EncodeReplay(replay);
+    if (bytes.empty() || !MakeFolderChain(folder, 0755))
+        return false;
+    std::string temp = folder + "/.recording.tmp";
+    unlink(temp.c_str());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = WriteWholeBuffer(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    for (int attempt = 1; ok && attempt < 100; ++attempt) {
+        std::string path = folder + "/" + FileName(replay.startTime, attempt);
+        if (link(temp.c_str(), path.c_str()) == 0) {
+            unlink(temp.c_str());
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    unlink(temp.c_str());
+    return false;
+}
+
+bool InTable(const REPLAY& replay)
+{
+    for (int i = 0; i < HIGHSCORE_ENTRIES; ++i) {
+        char name[HIGHSCORE_NAME_SIZE];
+        CopyEntryName(name, g_HighScores, i);
+        if (g_HighScores.scores[i] > 0 && g_HighScores.scores[i] == replay.score &&
+            std::strcmp(name, replay.name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The newest games and those of the table's entries stay; names sort by
+// start time.
+void PruneReplays(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.size() > std::strlen(REPLAY_EXTENSION) &&
+                name.compare(name.size() - std::strlen(REPLAY_EXTENSION), std::string::npos, REPLAY_EXTENSION) == 0)
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.rbegin(), names.rend());
+    for (size_t i = KEPT_LAST_GAMES; i < names.size(); ++i) {
+        std::string path = folder + "/" + names[i];
+        std::vector<uint8_t> header;
+        REPLAY replay;
+        if (ReadWholeFile(path.c_str(), header, HEADER_READ) && DecodeReplayHeader(header, replay) && InTable(replay))
+            continue;
+        unlink(path.c_str());
+    }
+}
+
+void KeepRecording(const char* name)
+{
+    REPLAY& replay = g_Recorder.replay;
+    replay.score = g_Score;
+    std::snprintf(replay.name, sizeof replay.name, "%s", name);
+    std::string folder = ReplayFolder();
+    if (WriteNewFile(folder, replay))
+        PruneReplays(folder);
+    g_Recorder.recording = g_Recorder.awaitingName = false;
+    replay = REPLAY{};
+}
+
+void StopPlayer(int exitCode)
+{
+    g_Player.active = false;
+    g_ExitCode = exitCode;
+    g_Running = false;
+}
+
+void CheckWorld()
+{
+    uint32_t played = g_Player.played;
+    if (played % HASH_INTERVAL != 0 || played / HASH_INTERVAL == 0)
+        return;
+    if (WorldHash() == g_Player.replay.hashes[played / HASH_INTERVAL - 1])
+        return;
+    std::fprintf(stderr, "orbiant3d: %s: the game parts from its recording at step %u\n", g_Player.path.c_str(),
+                 unsigned(played));
+    StopPlayer(REPLAY_FAILED);
+}
+
+}  // namespace
+
+void ReplayFrameBegins()
+{
+    if (!g_Player.active)
+        return;
+    // The replay's controls are the live keyboard's; the game's keys are
+    // the recording's, and the live ones come back after the frame.
+    if (KeyPressed(SCAN_P))
+        g_Player.paused = !g_Player.paused;
+    g_Player.fast = KeyDown(SCAN_RIGHT) || g_Input->controllerButtons[0][PAD_RIGHT_SHOULDER];
+    std::memcpy(g_Player.liveKeys, g_App->keys, sizeof g_Player.liveKeys);
+    std::memcpy(g_Player.liveTaps, g_App->taps, sizeof g_Player.liveTaps);
+    g_Player.liveChar = g_App->lastChar;
+    g_Player.inFrame = true;
+}
+
+void ReplayFrameEnds()
+{
+    if (!g_Player.inFrame)
+        return;
+    g_Player.inFrame = false;
+    std::memcpy(g_App->keys, g_Player.liveKeys, sizeof g_Player.liveKeys);
+    std::memcpy(g_App->taps, g_Player.liveTaps, sizeof g_Player.liveTaps);
+    g_App->lastChar = g_Player.liveChar;
+}
+
+float ReplayFrameSeconds(float dt)
+{
+    if (!g_Player.active)
+        return dt;
+    if (g_Player.paused)
+        return 0;
+    return g_Player.fast ? dt + (FAST_STEPS - 1) * STEP_SECONDS : dt;
+}
+
+void StepInputBegins()
+{
+    if (g_Player.active)
+        ApplyKeys(g_Player.replay.inputs[g_Player.played + 1]);
+    else
+        CaptureKeys(g_Recorder.current);
+}
+
+void StepInputRead()
+{
+    if (!g_Player.active) {
+        CaptureDevices(g_Recorder.current);
+        return;
+    }
+    // The pad's shoulder is live too: read before the recording replaces it.
+    g_Player.fast = g_Player.fast || g_Input->controllerButtons[0][PAD_RIGHT_SHOULDER];
+    ApplyDevices(g_Player.replay.inputs[g_Player.played + 1], g_Player.replay.inputs[g_Player.played]);
+}
+
+void StepInputEnds()
+{
+    if (g_Player.active) {
+        ++g_Player.played;
+        CheckWorld();
+        if (g_Player.active && g_Player.played >= g_Player.replay.Steps())
+            StopPlayer(0);
+        return;
+    }
+    RECORDER& r = g_Recorder;
+    if (r.recording) {
+        r.replay.inputs.push_back(r.current);
+        if (r.replay.Steps() % HASH_INTERVAL == 0)
+            r.replay.hashes.push_back(WorldHash());
+        if (r.ending) {
+            r.recording = false;
+            r.ending = false;
+            r.awaitingName = r.nameFollows;
+            if (!r.awaitingName)
+                KeepRecording("");
+        }
+    }
+    r.previous = r.current;
+}
+
+bool StepInputAvailable() { return !g_Player.active || g_Player.played < g_Player.replay.Steps(); }
+
+void RecordingStarts()
+{
+    if (g_Player.active)
+        return;
+    RECORDER& r = g_Recorder;
+    r.replay = REPLAY{};
+    r.replay.build = ReplayBuildId();
+    r.replay.seed = g_GameSeed;
+    r.replay.startTime = int64_t(std::time(nullptr));
+    r.replay.inputs.push_back(r.previous);
+    r.recording = true;
+    r.ending = false;
+    r.awaitingName = false;
+}
+
+void RecordingEnds(bool nameFollows)
+{
+    if (!g_Recorder.recording)
+        return;
+    g_Recorder.ending = true;
+    g_Recorder.nameFollows = nameFollows;
+}
+
+void RecordingNamed(const char* name)
+{
+    if (g_Recorder.awaitingName)
+        KeepRecording(name);
+}
+
+void KeepUnfinishedRecording()
+{
+    if (g_Recorder.recording || g_Recorder.awaitingName)
+        KeepRecording("");
+}
+
+std::string ReplayFolder() { return BesideTable("replays"); }
+
+bool LoadReplay(const char* path, REPLAY& replay, std::string& message)
+{
+    std::vector<uint8_t> bytes;
+    REPLAYERROR error;
+    if (!ReadWholeFile(path, bytes, MAX_REPLAY_FILE))
+        error = {"cannot be read", 0};
+    else if (bytes.size() > MAX_REPLAY_FILE)
+        error = {"is too large for a replay", 0};
+    else if (DecodeReplay(bytes, replay, error))
+        return true;
+    message = std::string("orbiant3d: ") + path + ": " + error.what + " (step " + std::to_string(error.step) + ")";
+    return false;
+}
+
+void StartReplay(REPLAY replay, const char* path)
+{
+    g_Player.replay = std::move(replay);
+    g_Player.path = path;
+    g_Player.played = 0;
+    g_Player.paused = g_Player.fast = false;
+    g_Player.active = g_Player.replay.Steps() > 0;
+    g_NewGameSeed = ReplaySeed;
+    if (!g_Player.active)
+        StopPlayer(0);
+}
+
+bool ReplayPlaying() { return g_Player.active; }
