@@ -103,6 +103,7 @@ struct PLAYER {
     std::string path;
     uint32_t played = 0;
     bool active = false;
+    bool ended = false;
     bool paused = false;
     bool fast = false;
     bool inFrame = false;
@@ -218,6 +219,7 @@ void KeepRecording(const char* name)
 void StopPlayer(int exitCode)
 {
     g_Player.active = false;
+    g_Player.ended = true;
     g_ExitCode = exitCode;
     g_Running = false;
 }
@@ -314,7 +316,7 @@ void StepInputEnds()
     r.previous = r.current;
 }
 
-bool StepInputAvailable() { return !g_Player.active || g_Player.played < g_Player.replay.Steps(); }
+bool StepInputAvailable() { return !g_Player.ended; }
 
 void RecordingStarts()
 {
@@ -373,6 +375,7 @@ void StartReplay(REPLAY replay, const char* path)
     g_Player.path = path;
     g_Player.played = 0;
     g_Player.paused = g_Player.fast = false;
+    g_Player.ended = false;
     g_Player.active = g_Player.replay.Steps() > 0;
     g_NewGameSeed = ReplaySeed;
     if (!g_Player.active)
