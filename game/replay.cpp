@@ -172,8 +172,7 @@ bool InTable(const REPLAY& replay)
     for (int i = 0; i < HIGHSCORE_ENTRIES; ++i) {
         char name[HIGHSCORE_NAME_SIZE];
         CopyEntryName(name, g_HighScores, i);
-        if (g_HighScores.scores[i] > 0 && g_HighScores.scores[i] == replay.score &&
-            std::strcmp(name, replay.name) == 0)
+        if (g_HighScores.scores[i] > 0 && g_HighScores.scores[i] == replay.score && std::strcmp(name, replay.name) == 0)
             return true;
     }
     return false;
@@ -236,7 +235,7 @@ void CheckWorld()
     StopPlayer(REPLAY_FAILED);
 }
 
-}  // namespace
+} // namespace
 
 void ReplayFrameBegins()
 {

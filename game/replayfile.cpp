@@ -191,7 +191,7 @@ bool ReadHeader(READER& r, REPLAY& replay, HEADER& h)
     return r.ok;
 }
 
-}  // namespace
+} // namespace
 
 std::string ReplayBuildId()
 {
@@ -256,8 +256,8 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, REPLAY& replay, REPLAYERROR
         return false;
     };
     if (!ReadHeader(r, replay, h)) {
-        if (bytes.size() >= sizeof MAGIC && std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) == 0 &&
-            h.version != 0 && h.version != REPLAY_FORMAT_VERSION)
+        if (bytes.size() >= sizeof MAGIC && std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) == 0 && h.version != 0 &&
+            h.version != REPLAY_FORMAT_VERSION)
             return fail("is of another replay format version");
         return fail(bytes.size() >= sizeof MAGIC && std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) == 0
                         ? "has a damaged or truncated header"

@@ -20,15 +20,15 @@ constexpr uint32_t MAX_REPLAY_STEPS = 10 * 3600 * 60;
 // What the game read in one step: the mouse and the first pad as the input
 // layer left them, and the keyboard as the step found it.
 struct STEPINPUT {
-    float motion[3] = {};  // x, y, wheel
-    float sticks[4] = {};  // left x, y, right x, y
+    float motion[3] = {}; // x, y, wheel
+    float sticks[4] = {}; // left x, y, right x, y
     uint32_t padButtons = 0;
     uint32_t hat = 0;
     uint8_t mouseButtons = 0;
     int8_t lastChar = 0;
-    uint8_t paused = 0;  // the world held, by P or by the window losing the focus
+    uint8_t paused = 0; // the world held, by P or by the window losing the focus
     uint8_t reserved = 0;
-    uint8_t keys[32] = {};  // one bit a scan code
+    uint8_t keys[32] = {}; // one bit a scan code
     uint8_t taps[32] = {};
 };
 static_assert(sizeof(STEPINPUT) == 104, "the file codes a step as these bytes");

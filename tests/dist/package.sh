@@ -41,6 +41,7 @@ dpkg-deb -x "$deb" "$root"
 for file in usr/games/orbiant3d usr/share/games/orbiant3d/x/bigship1_01.x usr/share/games/orbiant3d/x/hood/hood.x \
   usr/share/games/orbiant3d/tga/gmark.tga usr/share/games/orbiant3d/snd usr/share/applications/orbiant3d.desktop \
   usr/share/metainfo/io.github.orbiant3d.metainfo.xml usr/share/man/man6/orbiant3d.6.gz \
+  usr/share/mime/packages/orbiant3d-replay.xml \
   usr/share/icons/hicolor/48x48/apps/orbiant3d.png usr/share/icons/hicolor/256x256/apps/orbiant3d.png; do
   [ -e "$root/$file" ] || fail "the package has no /$file"
 done

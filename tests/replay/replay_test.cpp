@@ -153,10 +153,10 @@ TEST(Replay, AnAlteredRecordingStopsAtTheNextCheck)
     for (size_t s = 300; s < 400; ++s)
         replay.inputs[s].motion[0] += 7;
     std::vector<uint8_t> bytes = EncodeReplay(replay);
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                   std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     EXPECT_EQ(Play(file, {}), REPLAY_FAILED);
     std::filesystem::remove(file);
 }
 
-}  // namespace
+} // namespace

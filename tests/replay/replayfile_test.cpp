@@ -147,4 +147,4 @@ TEST(ReplayFile, RandomBytesNeverCrashOrHang)
     }
 }
 
-}  // namespace
+} // namespace
