@@ -132,12 +132,14 @@ std::string FileName(int64_t startTime, int attempt)
     std::time_t t = std::time_t(startTime);
     std::tm local{};
     localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
     char name[64];
-    std::strftime(name, sizeof name, "%Y-%m-%d_%H-%M-%S", &local);
-    std::string out = name;
     if (attempt > 1)
-        out += "_" + std::to_string(attempt);
-    return out + REPLAY_EXTENSION;
+        std::snprintf(name, sizeof name, "%s_%d%s", stamp, attempt, REPLAY_EXTENSION);
+    else
+        std::snprintf(name, sizeof name, "%s%s", stamp, REPLAY_EXTENSION);
+    return name;
 }
 
 // Written aside and renamed, so a crash never leaves half a replay under a
