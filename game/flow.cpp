@@ -68,6 +68,7 @@ bool StartPressed() { return ControllerButtonPressed(0, 0) || MouseButtonPressed
 void AttractStep(CGAME& game, float dt)
 {
     DrawGameOverTexts();
+    AttractScreenStep();
     if (StartPressed())
         StartNewGame(game);
     game.ShowTitleScreen(dt);
@@ -143,6 +144,9 @@ void CGAME::Update(float dt)
             NameEntryStep(*this);
         else
             AttractStep(*this, dt);
+    } else if (AttractReplayPlaying()) {
+        DrawGameOverTexts();
+        ShowTitleScreen(dt);
     }
     typingText = g_GameOver && g_NameEntry;
 }

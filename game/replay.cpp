@@ -28,6 +28,9 @@ constexpr int SCAN_P = 25;
 constexpr int SCAN_RIGHT = 77;
 constexpr int PAD_RIGHT_SHOULDER = 5;
 constexpr int FAST_STEPS = 4;
+constexpr int SCAN_R = 19;
+constexpr int PAD_X = 2;
+constexpr int64_t ATTRACT_IDLE_STEPS = 20 * 60;
 
 void CaptureKeys(STEPINPUT& input)
 {
@@ -101,12 +104,18 @@ struct RECORDER {
 struct PLAYER {
     REPLAY replay;
     std::string path;
+    // On the attract screen a replay ends back on the attract screen, and
+    // fire starts a real game; from the command line it ends the program.
+    bool onAttractScreen = false;
+    uint64_t (*liveSeed)() = ClockSeed;
     uint32_t played = 0;
     bool active = false;
     bool ended = false;
     bool paused = false;
     bool fast = false;
     bool inFrame = false;
+    // Started during a live step, which is not one of the replay's.
+    bool startsNextStep = false;
     uint8_t liveKeys[256] = {};
     uint8_t liveTaps[256] = {};
     int8_t liveChar = 0;
@@ -114,6 +123,7 @@ struct PLAYER {
 
 RECORDER g_Recorder;
 PLAYER g_Player;
+int64_t g_IdleSteps = 0;
 
 uint64_t ReplaySeed() { return g_Player.replay.seed; }
 
@@ -180,28 +190,35 @@ bool InTable(const REPLAY& replay)
     return false;
 }
 
-// The newest games and those of the table's entries stay; names sort by
-// start time.
-void PruneReplays(const std::string& folder)
+// Every replay in the folder, the newest first.
+std::vector<std::string> ListReplays(const std::string& folder)
 {
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
+        size_t suffix = std::strlen(REPLAY_EXTENSION);
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name.size() > std::strlen(REPLAY_EXTENSION) &&
-                name.compare(name.size() - std::strlen(REPLAY_EXTENSION), std::string::npos, REPLAY_EXTENSION) == 0)
-                names.push_back(name);
+            if (name.size() > suffix && name.compare(name.size() - suffix, std::string::npos, REPLAY_EXTENSION) == 0)
+                names.push_back(folder + "/" + name);
         }
         closedir(dir);
     }
     std::sort(names.rbegin(), names.rend());
-    for (size_t i = KEPT_LAST_GAMES; i < names.size(); ++i) {
-        std::string path = folder + "/" + names[i];
+    return names;
+}
+
+// The newest games and those of the table's entries stay; names sort by
+// start time.
+void PruneReplays(const std::string& folder)
+{
+    std::vector<std::string> paths = ListReplays(folder);
+    for (size_t i = KEPT_LAST_GAMES; i < paths.size(); ++i) {
         std::vector<uint8_t> header;
         REPLAY replay;
-        if (ReadWholeFile(path.c_str(), header, HEADER_READ) && DecodeReplayHeader(header, replay) && InTable(replay))
+        if (ReadWholeFile(paths[i].c_str(), header, HEADER_READ) && DecodeReplayHeader(header, replay) &&
+            InTable(replay))
             continue;
-        unlink(path.c_str());
+        unlink(paths[i].c_str());
     }
 }
 
@@ -217,12 +234,102 @@ void KeepRecording(const char* name)
     replay = REPLAY{};
 }
 
+// Back to the attract screen as a game over leaves it, without a name to
+// enter: the replayed score is already in the table, or never was.
+void ReturnToAttractScreen()
+{
+    g_Player.active = false;
+    g_NewGameSeed = g_Player.liveSeed;
+    g_GameOver = true;
+    g_NameEntry = false;
+    g_LevelComplete = false;
+    g_IdleSteps = 0;
+}
+
+// The step in which fire ends the attract screen's replay is the live
+// player's, from its keys on: a game it starts is recorded from it.
+void TakeLiveStep()
+{
+    std::memcpy(g_App->keys, g_Player.liveKeys, sizeof g_Player.liveKeys);
+    std::memcpy(g_App->taps, g_Player.liveTaps, sizeof g_Player.liveTaps);
+    g_App->lastChar = g_Player.liveChar;
+    CaptureKeys(g_Recorder.current);
+    CaptureDevices(g_Recorder.current);
+    g_Recorder.previous = g_Recorder.current;
+    g_Recorder.previous.mouseButtons = uint8_t(g_Input->previousMouseButtons);
+    g_Recorder.previous.padButtons = 0;
+    for (int b = 0; b < CONTROLLER_BUTTONS; ++b)
+        g_Recorder.previous.padButtons |= uint32_t(g_Input->previousControllerButtons[0][b] != 0) << b;
+    g_Recorder.previous.hat = g_Input->previousHatDirection[0];
+}
+
 void StopPlayer(int exitCode)
 {
+    if (g_Player.onAttractScreen) {
+        ReturnToAttractScreen();
+        return;
+    }
     g_Player.active = false;
     g_Player.ended = true;
     g_ExitCode = exitCode;
     g_Running = false;
+}
+
+std::string BestEntryReplay()
+{
+    char best[HIGHSCORE_NAME_SIZE];
+    CopyEntryName(best, g_HighScores, 0);
+    for (const std::string& path : ListReplays(ReplayFolder())) {
+        std::vector<uint8_t> header;
+        REPLAY replay;
+        if (ReadWholeFile(path.c_str(), header, HEADER_READ) && DecodeReplayHeader(header, replay) &&
+            g_HighScores.scores[0] > 0 && replay.score == g_HighScores.scores[0] && std::strcmp(replay.name, best) == 0)
+            return path;
+    }
+    return {};
+}
+
+std::string LastGameReplay()
+{
+    std::vector<std::string> all = ListReplays(ReplayFolder());
+    return all.empty() ? std::string() : all.front();
+}
+
+// Any live input keeps the attract screen from starting its replay.
+bool LiveInputSeen()
+{
+    if (g_Input->mouseButtons || g_Input->mouseMotion.x != 0 || g_Input->mouseMotion.y != 0 ||
+        g_Input->mouseMotion.z != 0)
+        return true;
+    for (int b = 0; b < CONTROLLER_BUTTONS; ++b)
+        if (g_Input->controllerButtons[0][b])
+            return true;
+    for (const VECTOR& stick : g_Input->controllerSticks[0])
+        if (stick.x != 0 || stick.y != 0)
+            return true;
+    for (uint8_t key : g_App->keys)
+        if (key)
+            return true;
+    return false;
+}
+
+// A file that cannot be played leaves today's attract screen as it is.
+void PlayOnAttractScreen(const std::string& path)
+{
+    REPLAY replay;
+    std::string message;
+    if (path.empty() || !LoadReplay(path.c_str(), replay, message) || replay.Steps() == 0)
+        return;
+    uint64_t (*liveSeed)() = g_NewGameSeed;
+    StartReplay(std::move(replay), path.c_str());
+    g_Player.onAttractScreen = true;
+    g_Player.liveSeed = liveSeed;
+    // From the next step of this frame on, the keys are the recording's.
+    std::memcpy(g_Player.liveKeys, g_App->keys, sizeof g_Player.liveKeys);
+    std::memcpy(g_Player.liveTaps, g_App->taps, sizeof g_Player.liveTaps);
+    g_Player.liveChar = g_App->lastChar;
+    g_Player.inFrame = true;
+    g_Player.startsNextStep = true;
 }
 
 void CheckWorld()
@@ -232,8 +339,9 @@ void CheckWorld()
         return;
     if (WorldHash() == g_Player.replay.hashes[played / HASH_INTERVAL - 1])
         return;
-    std::fprintf(stderr, "orbiant3d: %s: the game parts from its recording at step %u\n", g_Player.path.c_str(),
-                 unsigned(played));
+    if (!g_Player.onAttractScreen)
+        std::fprintf(stderr, "orbiant3d: %s: the game parts from its recording at step %u\n", g_Player.path.c_str(),
+                     unsigned(played));
     StopPlayer(REPLAY_FAILED);
 }
 
@@ -287,6 +395,13 @@ void StepInputRead()
         CaptureDevices(g_Recorder.current);
         return;
     }
+    // Fire on the attract screen's replay starts a real game: this step
+    // keeps the live press for the attract screen to see.
+    if (g_Player.onAttractScreen && (MouseButtonDown(1) || ControllerButtonDown(0, PAD_A))) {
+        ReturnToAttractScreen();
+        TakeLiveStep();
+        return;
+    }
     // The pad's shoulder is live too: read before the recording replaces it.
     g_Player.fast = g_Player.fast || g_Input->controllerButtons[0][PAD_RIGHT_SHOULDER];
     ApplyDevices(g_Player.replay.inputs[g_Player.played + 1], g_Player.replay.inputs[g_Player.played]);
@@ -294,6 +409,10 @@ void StepInputRead()
 
 void StepInputEnds()
 {
+    if (g_Player.active && g_Player.startsNextStep) {
+        g_Player.startsNextStep = false;
+        return;
+    }
     if (g_Player.active) {
         ++g_Player.played;
         CheckWorld();
@@ -377,6 +496,7 @@ void StartReplay(REPLAY replay, const char* path)
     g_Player.played = 0;
     g_Player.paused = g_Player.fast = false;
     g_Player.ended = false;
+    g_Player.onAttractScreen = false;
     g_Player.active = g_Player.replay.Steps() > 0;
     g_NewGameSeed = ReplaySeed;
     if (!g_Player.active)
@@ -384,3 +504,18 @@ void StartReplay(REPLAY replay, const char* path)
 }
 
 bool ReplayPlaying() { return g_Player.active; }
+
+bool AttractReplayPlaying() { return g_Player.active && g_Player.onAttractScreen; }
+
+void AttractScreenStep()
+{
+    if (g_Player.active)
+        return;
+    g_IdleSteps = LiveInputSeen() ? 0 : g_IdleSteps + 1;
+    if (KeyPressed(SCAN_R) || ControllerButtonPressed(0, PAD_X))
+        PlayOnAttractScreen(LastGameReplay());
+    else if (g_IdleSteps >= ATTRACT_IDLE_STEPS) {
+        g_IdleSteps = 0;
+        PlayOnAttractScreen(BestEntryReplay());
+    }
+}

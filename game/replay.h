@@ -43,3 +43,9 @@ bool LoadReplay(const char* path, REPLAY& replay, std::string& message);
 // takes the replay's seed.
 void StartReplay(REPLAY replay, const char* path);
 bool ReplayPlaying();
+
+// One step of the attract screen: R (pad: X) plays the last game, and after
+// 20 s without input the best entry's game plays behind the attract texts.
+void AttractScreenStep();
+// The attract screen's replay is running: its texts still show.
+bool AttractReplayPlaying();
