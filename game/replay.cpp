@@ -159,7 +159,8 @@ bool WriteNewFile(const std::string& folder, const REPLAY& replay)
     std::vector<uint8_t> bytes = EncodeReplay(replay);
     if (bytes.empty() || !MakeFolderChain(folder, 0755))
         return false;
-    std::string temp = folder + "/.recording.tmp";
+    // Named for this process: another desktop's game may share the folder.
+    std::string temp = folder + "/.recording-" + std::to_string(getpid()) + ".tmp";
     unlink(temp.c_str());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
