@@ -32,14 +32,16 @@ void Park(CGAME& game, C3DOBJECT* object)
     object->Hide();
 }
 
-// Where a shot or bomb stands before its first launch.
-void ParkAtOrigin(CGAME& game, C3DOBJECT* object)
+// Where a shot or bomb stands before its first launch, at the size it was
+// made (a bomb in flight flickers in size).
+void ParkAtOrigin(CGAME& game, C3DSPRITE* sprite)
 {
-    if (!object)
+    if (!sprite)
         return;
-    Park(game, object);
-    object->SetPosition(0, 0, 0);
-    object->SetRotation(0, 0, 0);
+    Park(game, sprite);
+    sprite->SetPosition(0, 0, 0);
+    sprite->SetRotation(0, 0, 0);
+    sprite->SetScale(sprite->spriteSize, sprite->spriteSize, sprite->spriteSize);
 }
 
 void ParkWeapons(CGAME& game)

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "app/application.h"
 #include "game/replay.h"
 #include "game/state.h"
+#include "math/pcg32.h"
 #include "support/autopilot.h"
 #include "support/gameharness.h"
 #include "support/harness.h"
@@ -44,7 +46,20 @@ struct RECORDING {
     int64_t attractSteps = 0;
     bool afterAGame = false;
     int64_t seconds = 60;
+    bool randomInput = false; // a restless hand instead of the autopilot
 };
+
+// Thrust, turns and clicks drawn anew every few steps; a game that ends
+// starts again at the next click.
+void PlayRandomly(GAMEHARNESS& game, int64_t steps)
+{
+    PCG32 draw(5);
+    for (int64_t s = 0; s < steps; s += 4) {
+        game.SetButtons((draw.Next() % 3 ? 2 : 0) | (draw.Next() % 8 == 0 ? 1 : 0) | (draw.Next() % 50 == 0 ? 4 : 0));
+        game.SetMotion(float(int(draw.Next() % 31) - 15), draw.Next() % 100 == 0 ? 240.0f : 0.0f);
+        game.Run(4);
+    }
+}
 
 std::string g_Saved;
 
@@ -72,7 +87,10 @@ std::string Record(const RECORDING& r)
             }
             while (g_GameOver)
                 pilot.Pass();
-            pilot.Play(r.seconds * SECOND);
+            if (r.randomInput)
+                PlayRandomly(game, r.seconds * SECOND);
+            else
+                pilot.Play(r.seconds * SECOND);
         }
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::directory_iterator(ReplayFolder()))
@@ -117,29 +135,45 @@ int Play(const std::string& path, const PLAYBACK& p)
     });
 }
 
-TEST(Replay, ARecordedGamePlaysBackWithEveryCheckHolding)
+struct CASE {
+    const char* what;
+    RECORDING recording;
+    std::vector<PLAYBACK> playbacks;
+};
+
+class RecordedGame : public ::testing::TestWithParam<CASE> {};
+
+TEST_P(RecordedGame, PlaysBackWithEveryCheckHolding)
 {
-    struct CASE {
-        const char* what;
-        RECORDING recording;
-        std::vector<PLAYBACK> playbacks;
-    };
-    const CASE cases[] = {
-        {"no audio device", {"no-such-driver", 0, false, 90}, {{"no-such-driver", 1}, {"dummy", 3}, {"disk", 1}}},
-        {"recorded with the dummy driver", {"dummy", 0, false, 60}, {{"no-such-driver", 1}, {"disk", 3}}},
-        {"recorded with the disk driver", {"disk", 0, false, 60}, {{"dummy", 1}}},
-        {"after a long attract screen", {"no-such-driver", 611, false, 40}, {{"no-such-driver", 3}}},
-        {"the second game of a run", {"no-such-driver", 17, true, 40}, {{"dummy", 1}}},
-    };
-    for (const CASE& c : cases) {
-        std::string file = Record(c.recording);
-        ASSERT_FALSE(file.empty()) << c.what << ": nothing recorded";
-        for (const PLAYBACK& p : c.playbacks)
-            EXPECT_EQ(Play(file, p), 0) << c.what << ", played with " << p.audio << " at " << p.stepsPerFrame
-                                        << " steps a frame";
-        std::filesystem::remove(file);
-    }
+    const CASE& c = GetParam();
+    std::string file = Record(c.recording);
+    ASSERT_FALSE(file.empty()) << c.what << ": nothing recorded";
+    for (const PLAYBACK& p : c.playbacks)
+        EXPECT_EQ(Play(file, p), 0) << c.what << ", played with " << p.audio << " at " << p.stepsPerFrame
+                                    << " steps a frame";
+    std::filesystem::remove(file);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replay, RecordedGame,
+    ::testing::Values(
+        CASE{"ten minutes of the autopilot",
+             {"no-such-driver", 0, false, 600},
+             {{"no-such-driver", 1}, {"dummy", 3}, {"disk", 1}}},
+        CASE{"ten minutes of random input",
+             {"no-such-driver", 0, false, 600, true},
+             {{"disk", 1}, {"no-such-driver", 3}}},
+        CASE{"recorded with the dummy driver", {"dummy", 0, false, 60}, {{"no-such-driver", 1}, {"disk", 3}}},
+        CASE{"recorded with the disk driver", {"disk", 0, false, 60, true}, {{"dummy", 1}}},
+        CASE{"after a long attract screen", {"no-such-driver", 611, false, 40}, {{"no-such-driver", 3}}},
+        CASE{"the second game of a run", {"no-such-driver", 17, true, 40}, {{"dummy", 1}}}),
+    [](const ::testing::TestParamInfo<CASE>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name;
+    });
 
 // A recording whose input was changed is another game: the playback stops
 // at the first check that fails instead of playing on.
