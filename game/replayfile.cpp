@@ -171,7 +171,7 @@ bool ReadHeader(READER& r, REPLAY& replay, HEADER& h)
     char magic[sizeof MAGIC];
     if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, MAGIC, sizeof MAGIC) != 0)
         return false;
-    if (!r.Number(h.version) || h.version != REPLAY_FORMAT_VERSION)
+    if (!r.Number(h.version))
         return false;
     uint8_t buildLength;
     char build[MAX_BUILD_ID];
@@ -242,7 +242,7 @@ bool DecodeReplayHeader(const std::vector<uint8_t>& bytes, REPLAY& replay)
 {
     READER r(bytes.data(), bytes.size());
     HEADER h;
-    return ReadHeader(r, replay, h);
+    return ReadHeader(r, replay, h) && h.version == REPLAY_FORMAT_VERSION;
 }
 
 bool DecodeReplay(const std::vector<uint8_t>& bytes, REPLAY& replay, REPLAYERROR& error)
@@ -256,13 +256,11 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, REPLAY& replay, REPLAYERROR
         return false;
     };
     if (!ReadHeader(r, replay, h)) {
-        if (bytes.size() >= sizeof MAGIC && std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) == 0 && h.version != 0 &&
-            h.version != REPLAY_FORMAT_VERSION)
-            return fail("is of another replay format version");
-        return fail(bytes.size() >= sizeof MAGIC && std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) == 0
-                        ? "has a damaged or truncated header"
-                        : "is not a replay");
+        bool magic = bytes.size() >= sizeof MAGIC && std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) == 0;
+        return fail(magic ? "has a damaged or truncated header" : "is not a replay");
     }
+    if (h.version != REPLAY_FORMAT_VERSION)
+        return fail("is of another replay format version");
     if (replay.build != ReplayBuildId())
         return fail("was recorded by another build");
     if (h.steps > MAX_REPLAY_STEPS || h.hashCount != h.steps / HASH_INTERVAL ||

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -61,15 +62,14 @@ void PlayRandomly(GAMEHARNESS& game, int64_t steps)
     }
 }
 
-std::string g_Saved;
-
-// Records one autopilot game in a child process and copies its file out of
-// the game's folder.
+// Records one game in a child process and copies its file (the run's last
+// game) out of the game's folder.
 std::string Record(const RECORDING& r)
 {
-    g_Saved = (std::filesystem::temp_directory_path() / ("orbiant-replay-" + std::to_string(getpid()))).string();
-    std::filesystem::remove(g_Saved);
-    int code = InChildProcess([&r] {
+    std::string saved =
+        (std::filesystem::temp_directory_path() / ("orbiant-replay-" + std::to_string(getpid()))).string();
+    std::filesystem::remove(saved);
+    int code = InChildProcess([&r, &saved] {
         SCOPEDENV audio("SDL_AUDIODRIVER", r.audio);
         SCOPEDENV disk("SDL_DISKAUDIOFILE", "/dev/null");
         GAMEFOLDER folder(ORB_GAME_DIR);
@@ -98,10 +98,10 @@ std::string Record(const RECORDING& r)
         if (files.empty())
             return 1;
         std::sort(files.begin(), files.end());
-        std::filesystem::copy_file(files.back(), g_Saved);
+        std::filesystem::copy_file(files.back(), saved);
         return 0;
     });
-    return code == 0 ? g_Saved : std::string();
+    return code == 0 ? saved : std::string();
 }
 
 struct PLAYBACK {
