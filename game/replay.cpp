@@ -228,8 +228,9 @@ void KeepRecording(const char* name)
     REPLAY& replay = g_Recorder.replay;
     replay.score = g_Score;
     std::snprintf(replay.name, sizeof replay.name, "%s", name);
+    // A game ended before its first step has nothing to show.
     std::string folder = ReplayFolder();
-    if (WriteNewFile(folder, replay))
+    if (replay.Steps() > 0 && WriteNewFile(folder, replay))
         PruneReplays(folder);
     g_Recorder.recording = g_Recorder.awaitingName = false;
     replay = REPLAY{};
