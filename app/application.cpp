@@ -31,7 +31,7 @@ bool g_CursorShown = false;
 CAPPLICATION::CAPPLICATION()
 {
     g_App = this;
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    SeedRandom(static_cast<uint64_t>(std::time(nullptr)));
     std::memset(keys, 0, sizeof keys);
     std::memset(taps, 0, sizeof taps);
     lastChar = 0;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <utility>
 
 #include "app/application.h"
 #include "app/gamefolder.h"
@@ -11,6 +13,7 @@
 #include "app/timing.h"
 #include "game/game.h"
 #include "game/menu.h"
+#include "game/replay.h"
 #include "platform/window.h"
 #include "scene/mesh.h"
 
@@ -107,6 +110,14 @@ int RunProgram(int argc, const char* const* argv)
     OPTIONSRESULT parsed = ParseOptions(argc, argv, g_Options);
     if (parsed != OPTIONSRESULT::PLAY)
         return parsed == OPTIONSRESULT::EXIT_OK ? 0 : 2;
+    // Read before the game folder is entered, which moves the working
+    // directory a relative name was given from.
+    REPLAY replay;
+    std::string message;
+    if (g_Options.replay && !LoadReplay(g_Options.replay, replay, message)) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return REPLAY_FAILED;
+    }
     // Without a display there is no game; say so and fail rather than exit
     // quietly as if the game had been played.
     if (!PlatformInit()) {
@@ -131,6 +142,8 @@ int RunProgram(int argc, const char* const* argv)
         // Start-up is over: the reading thread ends here, before the first
         // frame, and a read the world did not take frees its memory.
         DropMeshPrereads();
+        if (g_Options.replay)
+            StartReplay(std::move(replay), g_Options.replay);
         MessageLoop();
         DestroyGame();
     } else {

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/timing.h"
+#include "game/replay.h"
 #include "input/input.h"
 #include "physics/physicsworld.h"
 #include "platform/window.h"
@@ -106,14 +107,25 @@ void CountDrawnFrame()
     g_StepsSinceDrawnFrame = 0;
 }
 
+// Counted as the loop below runs them, with the same float subtractions.
+int StepsDue(float accumulator)
+{
+    int steps = 0;
+    for (; accumulator >= STEP_SECONDS; accumulator -= STEP_SECONDS)
+        ++steps;
+    return steps;
+}
+
 void RunOneStep(CAPPLICATION& app, float frameDelta)
 {
+    StepInputBegins();
     g_TextCount = 0;
     g_SoundManager->SetListener(g_Renderer->cameraPosition, g_Renderer->cameraForward, g_Renderer->cameraUp);
     app.Step(STEP_SECONDS);
     int64_t clock = OverlayTiming ? ReadCounter() : 0;
     g_SoundManager->UpdateSounds(STEP_SECONDS);
     g_Input->UpdateDevices(STEP_SECONDS);
+    StepInputRead();
     TickPass(STEP_SECONDS);
     app.Update(STEP_SECONDS);
     if (OverlayTiming)
@@ -127,6 +139,9 @@ void RunOneStep(CAPPLICATION& app, float frameDelta)
     }
     if (OverlayTiming)
         g_PhysicsTime.Add(ElapsedSeconds(clock));
+    // What the step marked for removal goes before the next step sees it.
+    DestroyPass();
+    StepInputEnds();
 }
 
 }  // namespace
@@ -140,16 +155,6 @@ float ElapsedSeconds(int64_t& counter)
     counter = now;
     return seconds;
 }
-
-int ScaleRandom(int draw, int n)
-{
-    // In double: a float product would round 32767 x factor up to exactly 1.
-    constexpr double factor = 3.0518509e-5f;
-    return static_cast<int>(static_cast<double>(draw) * factor * static_cast<double>(n));
-}
-
-// glibc's rand() runs to 2^31 - 1; the game's ranges expect 0..32767.
-int Random(int n) { return ScaleRandom(std::rand() & 0x7FFF, n); }
 
 void RestartFrameClock() { g_FrameStart = ReadCounter(); }
 
@@ -168,15 +173,18 @@ void CAPPLICATION::Frame()
         dt *= 0.1f;
         g_PhysicsEnabled = true;
     }
+    ReplayFrameBegins();
     // A stall beyond this is dropped, not played back unattended.
-    stepAccumulator = std::min(stepAccumulator + dt, MAX_CATCH_UP_SECONDS);
+    stepAccumulator = std::min(stepAccumulator + ReplayFrameSeconds(dt), MAX_CATCH_UP_SECONDS);
+    g_Input->ShareMotionOver(StepsDue(stepAccumulator));
     int16_t steps = 0;
-    while (stepAccumulator >= STEP_SECONDS) {
+    while (stepAccumulator >= STEP_SECONDS && StepInputAvailable()) {
         RunOneStep(*this, dt);
         ForgetUnreadTaps();
         stepAccumulator -= STEP_SECONDS;
         ++steps;
     }
+    ReplayFrameEnds();
     g_StepsThisFrame = steps;
     g_StepsSinceDrawnFrame += steps;
     if (steps > 0 && (!g_Paused || g_StepsSinceDrawnFrame >= PAUSED_FRAME_STEPS)) {
@@ -192,7 +200,6 @@ void CAPPLICATION::Frame()
         if (g_Renderer->SaveRequestedScreenshot())
             RestartFrameClock();
     }
-    DestroyPass();
 }
 
 void CAPPLICATION::Step(float stepSeconds)

@@ -1,9 +1,11 @@
-// The command line: a handful of options that choose how the window opens.
+// The command line: a handful of options that choose how the window opens
+// and whether a recorded game is played back.
 #pragma once
 
 struct OPTIONS {
     bool windowed = false;  // a 1024 x 768 window instead of the desktop-sized one
     bool windowChosen = false;  // --windowed or --fullscreen given: the settings do not choose
+    const char* replay = nullptr;  // a recorded game to play back
 };
 
 // What the program does after reading its command line.

@@ -6,8 +6,14 @@
 int64_t ReadCounter();
 // Seconds from counter to now; counter becomes now.
 float ElapsedSeconds(int64_t& counter);
-// 0 .. n-1 for n >= 1, from the C library's rand() cut to 15 bits.
+// 0 .. n-1 for n >= 1, n never returned, from the game's stream cut to 15
+// bits: the world's course depends on these draws.
 int Random(int n);
+// The same range from the cosmetic stream, for choices that change nothing
+// but what is heard or seen.
+int CosmeticRandom(int n);
+// Both streams start again from the seed.
+void SeedRandom(uint64_t seed);
 // A 15-bit draw (0..32767) scaled to 0 .. n-1; the factor sits just below
 // 1/32767 so that the largest draw still gives n - 1.
 int ScaleRandom(int draw, int n);

@@ -204,6 +204,6 @@ SOUNDHANDLE CGAME::PlayImpactSound(C3DOBJECT* object)
         return NO_SOUND;
     if (object->TagIs("POD"))
         return g_SoundManager->StartSound("snd/dudhit.wav", object);
-    int r = Random(4);
+    int r = CosmeticRandom(4);
     return g_SoundManager->StartSound(r == 0 || r == 2 ? "snd/gcrgrnd1.wav" : "snd/crgrnd.wav", object);
 }

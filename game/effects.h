@@ -19,6 +19,10 @@ struct ParticleRecord {
     VECTOR jerk{};
 };
 
+// What an unused record's sprite is made with.
+constexpr float PARTICLE_SIZE = 64;
+constexpr const char* PARTICLE_TEXTURE = "tga/effects/candle.tga";
+
 extern ParticleRecord* g_Particles[PARTICLE_COUNT];
 // A record is in exactly one of these; spawning takes the first free one and
 // both lists append at the end.

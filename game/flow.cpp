@@ -1,9 +1,11 @@
 // Game flow: the per-step update and the game's states.
 #include "app/application.h"
+#include "game/freshworld.h"
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/hud.h"
 #include "game/menu.h"
+#include "game/replay.h"
 #include "game/state.h"
 #include "input/input.h"
 #include "render/renderer.h"
@@ -16,6 +18,7 @@ bool g_LevelComplete = false;
 float g_LevelCompleteTime = 0;
 int32_t g_Level = 1;
 float g_TitleScroll = 0;
+float g_PlayTime = 0;
 
 namespace {
 
@@ -41,6 +44,8 @@ int64_t LevelBonus() { return int64_t(g_Pods) * g_Level * 1000; }
 
 void StartNewGame(CGAME& game)
 {
+    MakeWorldFresh(game);
+    RecordingStarts();
     g_GameOver = false;
     EndLevelComplete();
     // The wave's guns are set for the level, so the level comes first.
@@ -50,6 +55,8 @@ void StartNewGame(CGAME& game)
     if (C3DOBJECT* player = PlayerObject())
         player->position.x = NEW_GAME_START_X;
     game.RespawnPlayer();
+    // The view starts on the ship, wherever the attract screen left it.
+    game.UpdateCamera(0, 0);
     g_Score = 0;
     g_Ships = 4;
     g_ClusterBombs = 5;
@@ -85,6 +92,7 @@ void AttractStep(CGAME& game, float dt, bool covered)
     if (covered)
         return;
     DrawGameOverTexts();
+    AttractScreenStep();
     if (StartPressed())
         StartNewGame(game);
     game.ShowTitleScreen(dt);
@@ -96,6 +104,7 @@ void NameEntryStep(CGAME& game)
     if (!name)
         return;
     InsertHighScore(g_Score, name);
+    RecordingNamed(name);
     g_NameEntry = false;
     // The table shows first; the help text starts below the band.
     g_TitleScroll = float(g_Renderer->screenHeight + 120);
@@ -163,8 +172,10 @@ void CGAME::Update(float dt)
     if (!covered && !g_GameOver && KeyPressed(SCAN_P))
         SetPaused(!g_Paused);
     covered = covered || ScreenOpen();
-    if (!g_Paused)
+    if (!g_Paused) {
+        g_PlayTime += dt;
         RunEntityPasses(*this, dt);
+    }
     if (g_LevelComplete)
         LevelCompleteStep(*this, dt);
     if (g_GameOver) {
@@ -172,6 +183,9 @@ void CGAME::Update(float dt)
             NameEntryStep(*this);
         else
             AttractStep(*this, dt, covered);
+    } else if (AttractReplayPlaying()) {
+        DrawGameOverTexts();
+        ShowTitleScreen(dt);
     }
     typingText = g_GameOver && g_NameEntry;
     g_Input->keyboardFlying = !typingText && !ScreenOpen();
@@ -191,6 +205,7 @@ void EnterGameOver()
 {
     EndLevelComplete();
     LoadHighScores(g_HighScores);
+    RecordingEnds(EarnsAPlaceInTheTable(g_Score));
     if (EarnsAPlaceInTheTable(g_Score)) {
         if (g_Game)
             g_Game->ClearNameEntry();

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "game/effects.h"
+#include "game/replay.h"
 #include "game/world.h"
 #include "physics/physicsworld.h"
 #include "scene/mesh.h"
@@ -59,6 +60,7 @@ CGAME::CGAME() { g_App = this; }
 // Frees the game's own records; the scene objects are the application's.
 CGAME::~CGAME()
 {
+    KeepUnfinishedRecording();
     if (g_TractorJoint)
         g_Physics->DestroyJoint(g_TractorJoint);
     g_TractorJoint = nullptr;

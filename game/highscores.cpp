@@ -266,6 +266,8 @@ void DrawTable()
 
 void SetHighScoreFolder(const char* folder) { g_TableFolder = folder; }
 
+std::string BesideTable(const char* name) { return TablePath(name); }
+
 void LoadHighScores(HIGHSCORETABLE& table)
 {
     // Read aside first, so that only the bytes the file holds are replaced.

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int HIGHSCORE_ENTRIES = 10;
 constexpr int HIGHSCORE_NAME_SIZE = 32;  // at most 31 characters and a terminator
@@ -43,6 +44,8 @@ extern const char* const HELP_LINES[HELP_LINE_COUNT];
 // The table's folder, made with its parents on the first save; empty for
 // the working directory.
 void SetHighScoreFolder(const char* folder);
+// A path beside the table: the name in the table's folder.
+std::string BesideTable(const char* name);
 // Reads only a regular file: a missing file, a folder or a FIFO leaves the
 // table as it was; a short one fills only the bytes it holds.
 void LoadHighScores(HIGHSCORETABLE& table);

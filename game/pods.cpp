@@ -186,7 +186,7 @@ void CGAME::UpdateTractorBeam(float dt)
     }
     VECTOR ship = g_Player->position;
     VECTOR held = g_TractorTarget->position;
-    float pulse = std::fabs(std::sin(10 * g_App->runTime)) * 4;
+    float pulse = std::fabs(std::sin(10 * g_PlayTime)) * 4;
     g_TractorLine->SetLine(ship.x, ship.y, ship.z, held.x, held.y, held.z, pulse);
 
     if (!WantsFuel()) {

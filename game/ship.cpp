@@ -210,11 +210,13 @@ void KeepUpright(float dt, const MATRIX& r)
     dBodyAddTorque(g_Player->body, a.x * dt * -UPRIGHT_TORQUE, a.y * dt * -UPRIGHT_TORQUE, 0);
 }
 
-void FirePrimary(CGAME& game)
+// The nose comes from this step's rotation: the world matrix is only
+// refreshed when the ship is drawn, a frame behind when a frame runs steps.
+void FirePrimary(CGAME& game, const MATRIX& r)
 {
     if (!ControllerButtonPressed(0, PAD_FIRE) && !MouseButtonPressed(MOUSE_LEFT))
         return;
-    VECTOR nose = Vec3TransformNormal(UP, g_Player->world);
+    VECTOR nose = Vec3TransformNormal(UP, r);
     nose.z = 0;
     game.FireProjectile(g_Player, nose, SHOT_SPEED);
     g_SoundManager->StartSound("snd/sound49d.wav");
@@ -301,7 +303,7 @@ void FlyShip(CGAME& game, float dt, const MATRIX& r)
         Drag(dt);
         if (!Grounded(g_Player))
             KeepUpright(dt, r);
-        FirePrimary(game);
+        FirePrimary(game, r);
         FireAlternate(game, dt);
         ToggleTractorBeam(game);
         ChooseWeapon();
@@ -460,7 +462,7 @@ void CGAME::DestroyPlayer(CGAMEOBJECT*)
 void CGAME::PlayShipHitSound()
 {
     static const char* const sounds[] = {"snd/explomini1.wav", "snd/explomini2.wav", "snd/explomini3.wav"};
-    g_SoundManager->StartSound(sounds[Random(3)]);
+    g_SoundManager->StartSound(sounds[CosmeticRandom(3)]);
     StopThrustSound();
 }
 
@@ -484,7 +486,7 @@ void CGAME::ExplodeWreck()
 void CGAME::PlayWreckSound()
 {
     static const char* const sounds[] = {"snd/explolrg1.wav", "snd/explolrg2.wav", "snd/explolrg3.wav"};
-    g_SoundManager->StartSound(sounds[Random(3)]);
+    g_SoundManager->StartSound(sounds[CosmeticRandom(3)]);
 }
 
 // The new ship comes 750 above the ground where the last wreck ended, or

@@ -33,6 +33,9 @@ extern bool g_LevelComplete;
 extern float g_LevelCompleteTime;
 extern int32_t g_Level;
 extern float g_TitleScroll;
+// Game time: the seconds of the steps the world has run since it was last
+// made fresh. What moves the world reads this, never the wall clock.
+extern float g_PlayTime;
 
 // Sound handles the HUD step drops once they have finished (hud.cpp).
 extern SOUNDHANDLE g_FuelWarningSound;

@@ -195,8 +195,8 @@ void CGAME::UpdateStationGun(C3DOBJECT* station, float dt)
     }
     // A slowly wandering aim error that always errs upward.
     VECTOR aim = Vec3Normalize(toShip);
-    aim.x += std::sin(g_App->runTime) / 6;
-    aim.y += std::fabs(std::cos(g_App->runTime) / 6);
+    aim.x += std::sin(g_PlayTime) / 6;
+    aim.y += std::fabs(std::cos(g_PlayTime) / 6);
     float speed = SHOT_SPEED * std::max(float(g_Level) / 4, 1.0f);
     FireProjectile(station, aim, speed);
     data->fireTimer = NextFireInterval();
@@ -225,5 +225,5 @@ void CGAME::PlayStationExplosionSound(C3DOBJECT* station)
 {
     static const char* const sounds[] = {"snd/explo1s.wav", "snd/explo2s.wav", "snd/explo3s.wav",
                                          "snd/explo4s.wav", "snd/explo5s.wav", "snd/explo6s.wav"};
-    g_SoundManager->StartSound(sounds[std::min(Random(6), 5)], station);
+    g_SoundManager->StartSound(sounds[std::min(CosmeticRandom(6), 5)], station);
 }

@@ -322,7 +322,7 @@ void CGAME::DetonateBomblet(C3DOBJECT* bomblet)
 void CGAME::PlayBombletSound(C3DOBJECT* bomblet)
 {
     static const char* const sounds[] = {"snd/explomedi1.wav", "snd/explomedi2.wav", "snd/explomedi3.wav"};
-    g_SoundManager->StartSound(sounds[std::min(Random(3), 2)], bomblet);
+    g_SoundManager->StartSound(sounds[std::min(CosmeticRandom(3), 2)], bomblet);
 }
 
 void CGAME::StartStaticGunSound()

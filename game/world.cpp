@@ -74,7 +74,6 @@ constexpr uint32_t TERRAIN_TILES_ACROSS = 16;
 
 constexpr float PLAYER_START_X = -5000;
 constexpr float PLAYER_START_Y = -10000;
-constexpr float BOMB_TRAIL_INTERVAL = 0.05f;
 constexpr float RADAR_Y = 50;
 
 const char* const PRELOADED_TEXTURES[] = {
@@ -274,7 +273,7 @@ void CreateParticles()
     for (ParticleRecord*& record : g_Particles) {
         record = new ParticleRecord();
         record->sprite = new C3DSPRITE();
-        record->sprite->SetSize(64, "tga/effects/candle.tga");
+        record->sprite->SetSize(PARTICLE_SIZE, PARTICLE_TEXTURE);
         record->sprite->Hide();
         g_FreeParticles.push_back(record);
     }

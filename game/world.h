@@ -29,6 +29,7 @@ struct ProjectileRecord {
 
 // Every bomb, carrier and bomblet: a flash is left behind whenever the trail
 // timer runs out, and the flight ends after a while.
+constexpr float BOMB_TRAIL_INTERVAL = 0.05f;
 struct BombData {
     float trailTimer = 0;
     float flightTime = 0;

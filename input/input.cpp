@@ -150,7 +150,7 @@ void CINPUT::UpdateMouse()
     }
     MOUSESTATE state;
     if (ReadPlatformMouse(state)) {
-        mouseMotion = {float(state.x) * mouseSensitivity, float(state.y) * mouseSensitivity, float(state.wheel)};
+        TakeMotionShare(state);
         keyMotion = {};
         mouseButtons = state.buttons;
         return;
@@ -160,9 +160,28 @@ void CINPUT::UpdateMouse()
     // back in front.
     mouseMotion = {};
     keyMotion = {};
+    pendingX = pendingY = 0;
     mouseButtons = 0;
     if (g_Active)
         AcquirePlatformMouse();
+}
+
+void CINPUT::ShareMotionOver(int steps) { stepsLeft = std::max(steps, 1); }
+
+// Whole device units, the remainder carried to the frame's later steps, so
+// the frame's steps together turn by exactly what the device moved; the
+// player's sensitivity then scales each step's share. The wheel goes to the
+// first step whole: a notch is one choice, not a slope.
+void CINPUT::TakeMotionShare(const MOUSESTATE& read)
+{
+    pendingX += read.x;
+    pendingY += read.y;
+    int32_t x = pendingX / stepsLeft;
+    int32_t y = pendingY / stepsLeft;
+    pendingX -= x;
+    pendingY -= y;
+    stepsLeft = std::max(stepsLeft - 1, 1);
+    mouseMotion = {float(x) * mouseSensitivity, float(y) * mouseSensitivity, float(read.wheel)};
 }
 
 void CINPUT::UpdateController(int k)

@@ -58,6 +58,10 @@ public:
     // The application's deactivation releases the mouse device without
     // touching mouseAcquired.
     void UnacquireMouseDevice();
+    // The frame about to run this many steps: the motion that arrived for
+    // the frame is shared out over them, so a hand movement turns the ship
+    // as far and as smoothly at any frame rate.
+    void ShareMotionOver(int steps);
 
     bool mouseAcquired = false;
     uint32_t mouseButtons = 0;
@@ -82,6 +86,8 @@ public:
     INPUTDEVICE lastDevice = INPUTDEVICE::MOUSE;
 
 private:
+    void TakeMotionShare(const MOUSESTATE& read);
+
     void UpdateMouse();
     // The flying keys, read as the mouse they stand for: turning as motion,
     // thrust and fire as buttons, the weapon keys as two wheel notches.
@@ -95,6 +101,10 @@ private:
     void TakeNewControllers();
 
     bool weaponKeysHeld[2]{};  // previous, next: a weapon key counts once a press
+    // Motion read but not yet given to a step, and the steps left to share it.
+    int32_t pendingX = 0;
+    int32_t pendingY = 0;
+    int stepsLeft = 1;
 };
 
 extern CINPUT* g_Input;

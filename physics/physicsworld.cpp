@@ -131,6 +131,20 @@ void CPHYSICSWORLD::StepWorld(float stepSeconds)
     dJointGroupEmpty(contactGroup);
 }
 
+// A geometry moved goes to the front of the space's list, unless it has
+// moved since the last pass already. Once the space is clean, moving each
+// in place, the last first, leaves them in the order given; all stay
+// marked as moved, so nothing else reorders them before the next pass.
+void CPHYSICSWORLD::ResetGeomOrder(const std::vector<dGeomID>& geoms)
+{
+    dSpaceClean(space);
+    for (auto geom = geoms.rbegin(); geom != geoms.rend(); ++geom) {
+        const dReal* p = dGeomGetPosition(*geom);
+        dReal x = p[0], y = p[1], z = p[2];
+        dGeomSetPosition(*geom, x, y, z);
+    }
+}
+
 dJointID CPHYSICSWORLD::CreateBallJoint() { return dJointCreateBall(worldHandle, nullptr); }
 
 void CPHYSICSWORLD::AttachJoint(dJointID joint, dBodyID first, dBodyID second)

@@ -3,6 +3,8 @@
 
 #include <ode/ode.h>
 
+#include <vector>
+
 #include "math/vector.h"
 
 class CGAMEOBJECT;
@@ -24,6 +26,10 @@ public:
     void AttachJoint(dJointID joint, dBodyID first, dBodyID second);
     void SetBallAnchor(dJointID joint, float x, float y, float z);
     void DestroyJoint(dJointID joint);
+    // The collision pass meets pairs in the space's order, which every move
+    // reshuffles: this puts the geometries in the order given until the next
+    // pass, whatever moved before.
+    void ResetGeomOrder(const std::vector<dGeomID>& geoms);
 
     dJointGroupID contactGroup = nullptr;
     dSpaceID space = nullptr;

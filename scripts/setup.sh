@@ -5,7 +5,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-PLAY_PACKAGES=(cmake g++ pkg-config libode-dev libsdl2-dev libepoxy-dev libsdl2-image-dev
+PLAY_PACKAGES=(cmake g++ pkg-config zlib1g-dev libode-dev libsdl2-dev libepoxy-dev libsdl2-image-dev
   libassimp-dev libsdl2-ttf-dev libfontconfig-dev fonts-comic-neue libsdl2-mixer-dev libgl1-mesa-dri)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool x11-utils imagemagick
   valgrind build-essential dpkg-dev debhelper lintian desktop-file-utils appstream man-db)

@@ -241,9 +241,34 @@ TEST(Random, ScaledDrawsStayBelowN)
         EXPECT_EQ(ScaleRandom(draw, 0), 0);
         EXPECT_EQ(ScaleRandom(draw, 1), 0);
     }
+    SeedRandom(99);
+    bool seen[10] = {};
     for (int i = 0; i < 1000; ++i) {
         int r = Random(10);
         ASSERT_GE(r, 0);
         ASSERT_LT(r, 10);
+        seen[r] = true;
     }
+    for (int r = 0; r < 10; ++r)
+        EXPECT_TRUE(seen[r]) << r;
+}
+
+// A seed gives one sequence, and draws for what is only heard never move it.
+TEST(Random, TheGameStreamIsTheSeedsAloneWhateverTheCosmeticStreamDraws)
+{
+    auto draws = [](int cosmeticDraws) {
+        SeedRandom(2027);
+        std::vector<int> out;
+        for (int i = 0; i < 50; ++i) {
+            for (int k = 0; k < cosmeticDraws; ++k)
+                CosmeticRandom(3);
+            out.push_back(Random(32768));
+        }
+        return out;
+    };
+    std::vector<int> quiet = draws(0);
+    EXPECT_EQ(draws(0), quiet);
+    EXPECT_EQ(draws(2), quiet);
+    SeedRandom(2028);
+    EXPECT_NE(Random(32768), quiet[0]);
 }

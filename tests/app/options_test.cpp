@@ -18,6 +18,7 @@ struct Parsed {
     OPTIONSRESULT result;
     bool windowed;
     std::string out, err;
+    std::string replay;
 };
 
 Parsed Parse(std::vector<const char*> args)
@@ -28,7 +29,26 @@ Parsed Parse(std::vector<const char*> args)
     testing::internal::CaptureStderr();
     OPTIONSRESULT result = ParseOptions(int(args.size()), args.data(), options);
     std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
-    return {result, options.windowed, out, err};
+    return {result, options.windowed, out, err, options.replay ? options.replay : ""};
+}
+
+TEST(Options, AReplayIsNamedWithTheOptionOrByItsFileAlone)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* replay;
+    };
+    const Case cases[] = {
+        {{"--replay", "game"}, "game"},
+        {{"--replay=a b.orbreplay"}, "a b.orbreplay"},
+        {{"--windowed", "/tmp/x.orbreplay"}, "/tmp/x.orbreplay"},
+        {{"--windowed"}, ""},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_EQ(p.result, OPTIONSRESULT::PLAY) << c.replay;
+        EXPECT_EQ(p.replay, c.replay);
+    }
 }
 
 TEST(Options, EachOptionDoesItsOneThing)
@@ -51,6 +71,9 @@ TEST(Options, EachOptionDoesItsOneThing)
         {{"--bogus"}, OPTIONSRESULT::EXIT_USAGE, false, "", "unknown option '--bogus'\nUsage: orbiant3d"},
         {{"--windowed", "-w"}, OPTIONSRESULT::EXIT_USAGE, true, "", "unknown option '-w'"},
         {{"play"}, OPTIONSRESULT::EXIT_USAGE, false, "", "Usage: orbiant3d"},
+        {{"--replay"}, OPTIONSRESULT::EXIT_USAGE, false, "", "option '--replay' needs a file"},
+        {{"--replay="}, OPTIONSRESULT::EXIT_USAGE, false, "", "unknown option '--replay='"},
+        {{".orbreplay"}, OPTIONSRESULT::EXIT_USAGE, false, "", "Usage: orbiant3d"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -65,6 +65,7 @@ program_files=$(dpkg-deb -c "$deb")
 data_files=$(dpkg-deb -c "$data")
 for file in usr/games/orbiant3d usr/share/applications/io.github.orbiant3d.desktop \
   usr/share/metainfo/io.github.orbiant3d.metainfo.xml usr/share/man/man6/orbiant3d.6.gz \
+  usr/share/mime/packages/orbiant3d-replay.xml \
   usr/share/icons/hicolor/48x48/apps/io.github.orbiant3d.png usr/share/icons/hicolor/256x256/apps/io.github.orbiant3d.png; do
   grep -q " \./$file\$" <<<"$program_files" || fail "the program's package has no /$file"
 done
@@ -73,7 +74,7 @@ for file in usr/share/games/orbiant3d/x/bigship1_01.x usr/share/games/orbiant3d/
   grep -q " \./$file\$" <<<"$data_files" || fail "the data package has no /$file"
 done
 grep -q '/usr/share/games/' <<<"$program_files" && fail "the program's package holds data"
-grep -q '^Exec=/usr/games/orbiant3d$\|^Exec="/usr/games/orbiant3d"$' "$root/usr/share/applications/io.github.orbiant3d.desktop" ||
+grep -qxF 'Exec="/usr/games/orbiant3d" %f' "$root/usr/share/applications/io.github.orbiant3d.desktop" ||
   fail "the menu entry does not start /usr/games/orbiant3d"
 [ -x "$root/usr/games/orbiant3d" ] || fail "/usr/games/orbiant3d is not executable"
 said=$("$root/usr/games/orbiant3d" --version) || fail "the packaged game does not run"

@@ -20,7 +20,7 @@ prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install"; }
 [ -x "$prefix/games/orbiant3d" ] || fail "no program in $prefix/games"
 [ -f "$prefix/share/games/orbiant3d/x/hood/hood.x" ] || fail "no data in $prefix/share/games/orbiant3d"
-grep -qxF "Exec=\"$prefix/games/orbiant3d\"" "$prefix/share/applications/io.github.orbiant3d.desktop" ||
+grep -qxF "Exec=\"$prefix/games/orbiant3d\" %f" "$prefix/share/applications/io.github.orbiant3d.desktop" ||
   fail "the menu entry does not start $prefix/games/orbiant3d"
 echo "install: ok"
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/timing.h"
 #include "game/effects.h"
 #include "game/game.h"
 #include "game/pods.h"
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         game = std::make_unique<EntityGame>();
-        std::srand(1);
+        SeedRandom(1);
         g_Game = game.get();
         // The radar and the fuel text need only the back buffer's size.
         g_Renderer->screenWidth = 1024;

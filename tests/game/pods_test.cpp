@@ -222,7 +222,7 @@ TEST_F(TractorBeam, BeamPulsesBetweenTheShipAndItsTarget)
 {
     C3DMESH* pod = PodAt(0, {0, -100, 0});
     game->StartTractorBeam();
-    g_App->runTime = 0.1f;
+    g_PlayTime = 0.1f;
     game->UpdateTractorBeam(STEP_SECONDS);
     EXPECT_EQ(g_TractorLine->lineStart, g_Player->position);
     EXPECT_EQ(g_TractorLine->lineEnd, pod->position);

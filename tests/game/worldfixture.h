@@ -184,7 +184,7 @@ protected:
         ResetGameGlobals();
         game = std::make_unique<GAME>();
         g_Game = game.get();
-        std::srand(1);
+        SeedRandom(1);
         game->Init();
     }
 

@@ -1,5 +1,7 @@
 #include "input/input_fixture.h"
 
+#include <vector>
+
 namespace {
 
 class MouseTest : public InputTest {
@@ -93,6 +95,36 @@ TEST_F(MouseTest, SensitivityScalesTheMotionButNotTheWheel)
     EXPECT_EQ(g_Input->mouseMotion.x, 10.0f);
     EXPECT_EQ(g_Input->mouseMotion.y, -5.0f);
     EXPECT_EQ(g_Input->mouseMotion.z, 120.0f);
+}
+
+// A slow frame runs several steps on one read of the device: each step gets
+// its share, so the fastest turn does not fall with the frame rate.
+TEST_F(MouseTest, AFramesMotionIsSharedOverItsStepsAndTheWheelGoesToTheFirst)
+{
+    struct CASE {
+        int x, y, steps;
+        std::vector<int> xs, ys;
+    };
+    for (const CASE& c :
+         {CASE{8, -4, 4, {2, 2, 2, 2}, {-1, -1, -1, -1}}, CASE{7, -7, 4, {1, 2, 2, 2}, {-1, -2, -2, -2}},
+          CASE{1, 0, 3, {0, 0, 1}, {0, 0, 0}}, CASE{5, 3, 1, {5}, {3}}}) {
+        PushMouseMotion(c.x, c.y);
+        PushWheel(1);
+        Pump();
+        g_Input->ShareMotionOver(c.steps);
+        for (int step = 0; step < c.steps; ++step) {
+            g_Input->UpdateDevices(STEP_SECONDS);
+            EXPECT_EQ(g_Input->mouseMotion.x, float(c.xs[size_t(step)]))
+                << c.x << " over " << c.steps << ", step " << step;
+            EXPECT_EQ(g_Input->mouseMotion.y, float(c.ys[size_t(step)]))
+                << c.y << " over " << c.steps << ", step " << step;
+            EXPECT_EQ(g_Input->mouseMotion.z, step == 0 ? 120.0f : 0.0f);
+        }
+    }
+    // A frame of one step after them has nothing left over.
+    g_Input->ShareMotionOver(1);
+    Step();
+    EXPECT_EQ(g_Input->mouseMotion.x, 0.0f);
 }
 
 TEST_F(MouseTest, UnacquiredMouseFollowsTheMessageByteAndRepeatsItsMotion)

@@ -179,6 +179,9 @@ protected:
     void PlayOneGame(GAMEHARNESS& game, AUTOPILOT& pilot, const char* name)
     {
         ASSERT_TRUE(PlayUntil(pilot, game, [] { return !g_GameOver; }, 5 * SECOND)) << "no game started";
+        // A station's worth, as a crash onto one scores, whatever the
+        // wave's layout: enough for an empty or damaged table.
+        AddScore(STATION_BASE_VALUE);
         g_Fuel = 0;
         int64_t end = game.steps + 60 * SECOND;
         while (!g_GameOver && game.steps < end) {

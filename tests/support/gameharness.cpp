@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "app/entry.h"
 #include "app/timing.h"
+#include "game/freshworld.h"
 #include "game/game.h"
 #include "game/menu.h"
 #include "game/nameentry.h"
@@ -29,6 +30,7 @@
 
 namespace {
 constexpr int SCAN_ESCAPE = 1;
+uint64_t g_HarnessSeed = 0;
 
 RECORDINGDEVICE* Recording()
 {
@@ -116,11 +118,14 @@ GAMEHARNESS::GAMEHARNESS(const HARNESSOPTIONS& options) : window(options.window)
     } else {
         SetGfxDeviceFactory(CreateRecordingDevice);
     }
-    // As CreateGame does, with rand seeded between the game object's
-    // construction (which seeds it with the time) and the world's, so that
-    // the same input gives the same world, step for step.
+    // As CreateGame does, with the streams seeded between the game object's
+    // construction (which seeds them with the time) and the world's, and
+    // every new game seeded alike, so that the same input gives the same
+    // world, step for step.
     g_Game = new CGAME();
-    std::srand(options.seed);
+    g_HarnessSeed = options.seed;
+    SeedRandom(g_HarnessSeed);
+    g_NewGameSeed = [] { return g_HarnessSeed; };
     g_Game->Init();
     DropMeshPrereads();
     if (window)
@@ -140,6 +145,7 @@ GAMEHARNESS::~GAMEHARNESS()
     }
     SetGfxDeviceFactory(nullptr);
     RestoreRealClock();
+    g_NewGameSeed = ClockSeed;
 }
 
 bool GAMEHARNESS::Pass(double seconds)

@@ -1,6 +1,6 @@
 // The whole game, run by a program instead of a player: the real CGAME on
-// the recording device (no window) or on OpenGL in a real window, rand
-// seeded with a fixed value after construction, the test clock, and the
+// the recording device (no window) or on OpenGL in a real window, the
+// random streams and every new game seeded with a fixed value, the test clock, and the
 // message loop's passes run as fast as the machine allows. Input is scripted
 // through the same globals and messages the platform would feed.
 #pragma once
@@ -33,7 +33,7 @@ struct HARNESSOPTIONS {
     // A real window with the OpenGL device; otherwise the recording device
     // and no window at all.
     bool window = false;
-    unsigned seed = 12345;
+    uint64_t seed = 12345;
 };
 
 class GAMEHARNESS {
