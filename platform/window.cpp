@@ -1,6 +1,6 @@
 #include "platform/window_sdl.h"
 
-#include "platform/gfx_gl.h"
+#include "platform/gl/gfx_gl.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -1,12 +1,12 @@
 // The OpenGL 3.3 core device: states, transforms, lights, buffers, textures
 // and the frame.
-#include "platform/gfx_gl.h"
+#include "platform/gl/gfx_gl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_device.h"
 #include "platform/window_sdl.h"
 
 namespace {
