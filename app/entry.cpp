@@ -102,10 +102,12 @@ int RunProgram(int argc, const char* const* argv)
         return 1;
     }
     // One game per desktop: the guard is keyed by the display just opened.
+    // A refused start is not a success, and a launcher that stops it must
+    // not wait on the box.
     if (!AcquireSingleInstance("orbiant3d")) {
-        ShowPlatformMessageBox(WINDOW_TITLE, "A game is already in progress");
         PlatformShutdown();
-        return 0;
+        ShowDetachedMessageBox(WINDOW_TITLE, "A game is already in progress");
+        return 1;
     }
     EnterGameFolder();
     SuspendScreenSaver();
