@@ -95,6 +95,10 @@ int RunProgram(int argc, const char* const* argv)
     OPTIONSRESULT parsed = ParseOptions(argc, argv, g_Options);
     if (parsed != OPTIONSRESULT::PLAY)
         return parsed == OPTIONSRESULT::EXIT_OK ? 0 : 2;
+    // Without its data the game has nothing to show, and the folder it was
+    // started from is not its own to write.
+    if (!EnterGameFolder())
+        return 1;
     // Without a display there is no game; say so and fail rather than exit
     // quietly as if the game had been played.
     if (!PlatformInit()) {
@@ -109,7 +113,6 @@ int RunProgram(int argc, const char* const* argv)
         ShowDetachedMessageBox(WINDOW_TITLE, "A game is already in progress");
         return 1;
     }
-    EnterGameFolder();
     SuspendScreenSaver();
     std::remove("debuglog.txt");
     LogTimestamp("started");
