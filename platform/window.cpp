@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <string>
 
 #include "platform/input_sdl.h"
@@ -178,21 +180,15 @@ void Translate(const SDL_Event& event)
     }
 }
 
-// The desktop the video driver opened: the X display without its screen
-// number, the Wayland socket, or the driver itself for the rest (a console
-// has one desktop).
+// The desktop the video driver opened: the X server, the Wayland socket, or
+// the driver itself for the rest (a console has one desktop).
 std::string DesktopName()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "none";
     if (name == "x11") {
         const char* display = SDL_getenv("DISPLAY");
-        std::string server = display ? display : "";
-        size_t colon = server.rfind(':');
-        size_t dot = server.find('.', colon == std::string::npos ? 0 : colon);
-        if (dot != std::string::npos)
-            server.resize(dot);
-        return name + server;
+        return name + X11ServerName(display ? display : "");
     }
     if (name == "wayland") {
         const char* socket = SDL_getenv("WAYLAND_DISPLAY");
@@ -217,6 +213,28 @@ bool TakeQueued(MESSAGE& message)
 }  // namespace
 
 SDL_Window* SdlWindow(WINDOW* window) { return window ? window->sdl : nullptr; }
+
+std::string X11ServerName(const std::string& display)
+{
+    size_t colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return display;
+    std::string host = display.substr(0, colon);
+    for (const char* protocol : {"unix/", "tcp/", "inet/", "inet6/"}) {
+        if (host.rfind(protocol, 0) == 0) {
+            host = std::strcmp(protocol, "unix/") == 0 ? "" : host.substr(std::strlen(protocol));
+            break;
+        }
+    }
+    if (host == "unix")
+        host.clear();
+    const char* digits = display.c_str() + colon + 1;
+    char* end = nullptr;
+    unsigned long number = std::strtoul(digits, &end, 10);
+    if (end == digits || (*end != '\0' && *end != '.'))
+        return display;
+    return host + ":" + std::to_string(number);
+}
 
 bool PlatformInit()
 {

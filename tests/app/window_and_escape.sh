@@ -29,11 +29,12 @@ box_window() {
   xwininfo -root -tree | grep -F "\"$title\": ()" | awk '{print $1}' | head -n 1
 }
 
-# Starts a second game on this desktop with SIGINT as a launcher leaves it
-# (a script's background jobs would ignore it); sets refused_pid.
+# Starts a second game on this desktop, the display spelt as $2 says, with
+# SIGINT as a launcher leaves it (a script's background jobs would ignore
+# it); sets refused_pid.
 start_refused() {
   set -m
-  timeout -s KILL 120 ./orbiant3d >"$1.out" 2>"$1.err" &
+  DISPLAY=${2:-$DISPLAY} timeout -s KILL 120 ./orbiant3d >"$1.out" 2>"$1.err" &
   refused_pid=$!
   set +m
   for _ in $(seq 1 600); do
@@ -85,9 +86,13 @@ fi
 expect_refused_end "answered"
 second_pid=""
 
-# A launcher that gives up on a refused start ends it, box and all.
+# A launcher that gives up on a refused start ends it, box and all; the
+# display spelt otherwise is still the same desktop.
+number=${DISPLAY#*:}
+number=${number%%.*}
+declare -A spelling=([TERM]="unix:$number" [INT]=":0$number" [HUP]=":$number.0")
 for signal in TERM INT HUP; do
-  start_refused "$signal"
+  start_refused "$signal" "${spelling[$signal]}"
   second_pid=$refused_pid
   kill -"$signal" "$second_pid" 2>/dev/null
   expect_refused_end "SIG$signal"
