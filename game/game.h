@@ -19,6 +19,7 @@ public:
     ~CGAME() override;
 
     void Init() override;
+    void Shutdown() override;
     void PausedStep(float frameSeconds) override;
     bool WorldStandsStill() const override;
     bool CanCollide(CGAMEOBJECT* a, CGAMEOBJECT* b) override;

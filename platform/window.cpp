@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,9 @@ int g_InstanceSocket = -1;
 // types nothing. AltGr (the right Alt) still types, as the third letters of
 // international layouts need it.
 bool g_CommandKey = false;
+// What SIGHUP did before we took it over, put back at shutdown.
+struct sigaction g_HangUpBefore {};
+bool g_HangUpForwarded = false;
 
 // Keyboard set-1 scan codes for the keys of a standard keyboard, indexed by
 // SDL's scan code. Extended keys (arrows, the right-hand modifiers, the
@@ -197,6 +201,34 @@ std::string DesktopName()
     return name;
 }
 
+// SDL turns SIGTERM and SIGINT into a quit request; a hang-up (the terminal
+// or the session going away) ends the game the same way, through SDL's own
+// handler.
+void ForwardHangUp(int) { raise(SIGTERM); }
+
+// Only where SDL handles SIGTERM, and not where the process was started
+// with hang-ups ignored (nohup).
+void ForwardHangUps()
+{
+    struct sigaction terminate {};
+    if (sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
+        terminate.sa_handler == SIG_IGN)
+        return;
+    if (sigaction(SIGHUP, nullptr, &g_HangUpBefore) != 0 || g_HangUpBefore.sa_handler != SIG_DFL)
+        return;
+    struct sigaction forward {};
+    forward.sa_handler = ForwardHangUp;
+    sigemptyset(&forward.sa_mask);
+    g_HangUpForwarded = sigaction(SIGHUP, &forward, nullptr) == 0;
+}
+
+void RestoreHangUps()
+{
+    if (g_HangUpForwarded)
+        sigaction(SIGHUP, &g_HangUpBefore, nullptr);
+    g_HangUpForwarded = false;
+}
+
 // Drivers that put the window in front of a person. Wayland is asked only
 // inside a Wayland session: elsewhere its library complains on stderr.
 const char* WindowDrivers() { return SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM"; }
@@ -246,8 +278,10 @@ bool PlatformInit()
     const char* named = SDL_getenv("SDL_VIDEODRIVER");
     if (!named || !*named)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, WindowDrivers());
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        ForwardHangUps();
         return true;
+    }
     if (!named || !*named)
         SDL_SetError("no display (set DISPLAY, or name a video driver in SDL_VIDEODRIVER)");
     return false;
@@ -256,6 +290,7 @@ bool PlatformInit()
 void PlatformShutdown()
 {
     g_MessageQueue.clear();
+    RestoreHangUps();
     SDL_Quit();
 }
 

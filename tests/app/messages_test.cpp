@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "app/application.h"
@@ -86,6 +87,24 @@ TEST_F(Messages, CloseQuitAndAltF4EndTheLoop)
     EXPECT_TRUE(g_Running);
     Send(MSG_SYSKEYDOWN, KEY_F4);
     EXPECT_FALSE(g_Running);
+}
+
+// A logout's SIGTERM, Ctrl+C and a hang-up each reach the game as a quit
+// request, which ends the loop as closing the window does.
+TEST_F(Messages, StopSignalsArriveAsAQuitRequest)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(PlatformInit());
+        raise(signal);
+        bool quit = false;
+        MESSAGE message;
+        while (!quit && PeekPlatformMessage(message))
+            quit = message.id == MSG_QUIT;
+        EXPECT_TRUE(quit);
+        PlatformShutdown();
+    }
 }
 
 TEST_F(Messages, CharactersAndMouseButtonsAreKept)
