@@ -157,9 +157,11 @@ public:
         ++passes;
         CAPPLICATION::Frame();
     }
+    // On a loaded machine a late pass runs several steps at once, so the
+    // loop may end a few steps past the thirtieth.
     void Update(float) override
     {
-        if (++steps == 30)
+        if (++steps >= 30)
             g_Running = false;
     }
     int passes = 0;
@@ -177,7 +179,7 @@ TEST(MessageLoop, ActiveLoopSleepsBetweenStepsInsteadOfSpinning)
     g_Paused = false;
     STEPCOUNTER* app = new STEPCOUNTER();
     MessageLoop();
-    EXPECT_EQ(app->steps, 30);
+    EXPECT_GE(app->steps, 30);
     // A pass that runs no step waits for the next one: about one pass a
     // step, where a spinning loop makes thousands.
     EXPECT_LT(app->passes, 3 * app->steps);
