@@ -10,6 +10,7 @@
 #include "app/timing.h"
 #include "game/game.h"
 #include "platform/window.h"
+#include "scene/mesh.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void SleepUntilNextStep()
 {
     int milliseconds = static_cast<int>(std::ceil(SecondsToNextStep() * 1000.0f));
     if (milliseconds > 0)
-        AwaitPlatformMessage(milliseconds);
+        WaitWithoutTakingPlatformMessage(milliseconds);
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ void MessageLoop()
         if (g_Active) {
             while (PeekPlatformMessage(message))
                 Dispatch(message);
-        } else if (WaitPlatformMessage(message)) {
+        } else if (WaitAndTakePlatformMessage(message)) {
             Dispatch(message);
         }
         if (KeyPressed(SCAN_ESCAPE)) {
@@ -120,6 +121,9 @@ int RunProgram(int argc, const char* const* argv)
     CreateMainWindow();
     if (g_hWnd) {
         CreateGame();
+        // Start-up is over: the reading thread ends here, before the first
+        // frame, and a read the world did not take frees its memory.
+        DropMeshPrereads();
         MessageLoop();
         DestroyGame();
     } else {

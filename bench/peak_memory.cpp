@@ -44,4 +44,4 @@ void PeakMemory(benchmark::State& state)
 
 BENCHMARK(PeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunWithTheGamesHeap(argc, argv); }

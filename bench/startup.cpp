@@ -41,4 +41,4 @@ void StartToFirstFrame(benchmark::State& state)
 
 BENCHMARK(StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunWithTheGamesHeap(argc, argv); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "render/renderer.h"
 
@@ -15,4 +16,15 @@ inline bool SkippedWithoutDevice(benchmark::State& state)
         return false;
     state.SkipWithError("no OpenGL device: run under X");
     return true;
+}
+
+// The main of a benchmark that reports the resident set: the heap policy the
+// game's own main sets first, so that what is measured is the game's.
+inline int RunWithTheGamesHeap(int argc, char** argv)
+{
+    mallopt(M_ARENA_MAX, 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -102,6 +102,19 @@ std::string g_TableFolder;
 
 std::string TablePath(const char* name) { return g_TableFolder.empty() ? name : g_TableFolder + "/" + name; }
 
+// Whether the last save wrote the table; while it did not, the table's
+// screen says so.
+bool g_ScoreNotSaved = false;
+
+// Says where and why the table was not written, once for the player and
+// once in the log; false, for the save to answer.
+bool NotSaved(const std::string& path, const char* why)
+{
+    std::fprintf(stderr, "orbiant3d: SCORE NOT SAVED: %s: %s\n", path.c_str(), why);
+    Log("SaveHighScores: %s not written: %s", path.c_str(), why);
+    return false;
+}
+
 // A table the player has made read-only stays as it is.
 bool TableWritable(const std::string& path)
 {
@@ -116,34 +129,55 @@ void KeepPermissions(int fd, const std::string& path)
         fchmod(fd, old.st_mode & 07777);
 }
 
+// A temporary file an interrupted save of ours left behind: a regular file
+// of this user's. Anything else under that name is not ours to remove.
+void RemoveStaleTempFile(const std::string& temp)
+{
+    struct stat info;
+    if (lstat(temp.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+        unlink(temp.c_str());
+}
+
 enum class TEMPFILE { WRITTEN, NOT_CREATED, FAILED };
 
 // Written whole and flushed to disk before it takes the table's name, so a
-// crash leaves either the old table or the new one.
-TEMPFILE WriteTempFile(const HIGHSCORETABLE& table, const std::string& temp, const std::string& path)
+// crash leaves either the old table or the new one. NOT_CREATED when the
+// folder takes no new file, or something that is not ours holds the name;
+// error is set when it is not WRITTEN.
+TEMPFILE WriteTempFile(const HIGHSCORETABLE& table, const std::string& temp, const std::string& path, int& error)
 {
-    unlink(temp.c_str());  // left over from an interrupted save
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno == EACCES || errno == EPERM ? TEMPFILE::NOT_CREATED : TEMPFILE::FAILED;
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno;
+        bool refused = error == EACCES || error == EPERM || error == EEXIST || error == EROFS;
+        return refused ? TEMPFILE::NOT_CREATED : TEMPFILE::FAILED;
+    }
     KeepPermissions(fd, path);
     bool ok = WriteWholeBuffer(fd, &table, sizeof table) && fsync(fd) == 0;
+    error = errno;
     return close(fd) == 0 && ok ? TEMPFILE::WRITTEN : TEMPFILE::FAILED;
 }
 
 // A folder the player may not add files to can still hold a writable
 // table: it is overwritten where it stands, as long as it is a regular file.
-void WriteInPlace(const HIGHSCORETABLE& table, const std::string& path)
+// A link is never written through: it could lead to any file of the player's.
+bool WriteInPlace(const HIGHSCORETABLE& table, const std::string& path)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return;
+    int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        int error = errno;
+        return NotSaved(path, error == ELOOP ? "a symbolic link, not written through" : std::strerror(error));
+    }
     struct stat info;
     bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     // A longer file is cut to the table, so what is read back is the table.
-    if (regular && WriteWholeBuffer(fd, &table, sizeof table) && ftruncate(fd, sizeof table) == 0)
-        fsync(fd);
+    bool written = regular && WriteWholeBuffer(fd, &table, sizeof table) && ftruncate(fd, sizeof table) == 0 &&
+                   fsync(fd) == 0;
+    int error = errno;
     close(fd);
+    if (!regular)
+        return NotSaved(path, "not a regular file");
+    return written || NotSaved(path, std::strerror(error));
 }
 
 void MoveEntryDown(HIGHSCORETABLE& table, int entry)
@@ -223,6 +257,9 @@ void DrawTable()
     g_Renderer->DrawText(CENTRED, mid, 1, 1, 1, 1, "H I G H    S C O R E S");
     for (int row = 0; row < HIGHSCORE_ENTRIES; ++row)
         DrawTableRow(row, x, static_cast<int16_t>(mid + 40 + 20 * row));
+    if (g_ScoreNotSaved)
+        g_Renderer->DrawText(CENTRED, static_cast<int16_t>(mid + 50 + 20 * HIGHSCORE_ENTRIES), 1, 0.25f, 0.25f, 1,
+                             "SCORE NOT SAVED");
 }
 
 }  // namespace
@@ -238,19 +275,25 @@ void LoadHighScores(HIGHSCORETABLE& table)
         std::memcpy(&table, bytes, static_cast<size_t>(got));
 }
 
-void SaveHighScores(const HIGHSCORETABLE& table)
+bool SaveHighScores(const HIGHSCORETABLE& table)
 {
     // The player's own folder is made on the first save, private to them.
     if (!g_TableFolder.empty() && !MakeFolderChain(g_TableFolder, 0700))
-        return;
+        return NotSaved(g_TableFolder, "the folder cannot be made");
     std::string path = TablePath(HIGHSCORE_FILE), temp = TablePath(HIGHSCORE_TEMP_FILE);
     if (!TableWritable(path))
-        return;
-    TEMPFILE written = WriteTempFile(table, temp, path);
+        return NotSaved(path, "the file is read-only");
+    RemoveStaleTempFile(temp);
+    int error = 0;
+    TEMPFILE written = WriteTempFile(table, temp, path, error);
     if (written == TEMPFILE::NOT_CREATED)
-        WriteInPlace(table, path);
-    else if (written == TEMPFILE::FAILED || std::rename(temp.c_str(), path.c_str()) != 0)
-        unlink(temp.c_str());
+        return WriteInPlace(table, path);
+    if (written == TEMPFILE::WRITTEN && std::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    if (written == TEMPFILE::WRITTEN)
+        error = errno;
+    unlink(temp.c_str());
+    return NotSaved(path, std::strerror(error));
 }
 
 void InsertHighScore(int32_t score, const char* name)
@@ -264,13 +307,14 @@ void InsertHighScore(int32_t score, const char* name)
     CopyName(g_HighScores.names[entry], name);
     std::memcpy(g_HighScores.checks[entry], EncodeCheck(score).letters, CHECK_RECORD_SIZE);
     g_HighScores.scores[entry] = score;
-    SaveHighScores(g_HighScores);
+    g_ScoreNotSaved = !SaveHighScores(g_HighScores);
     if (entry == 0)
         CopyName(g_HiScoreName, name);
 }
 
 void InitHighScores()
 {
+    g_ScoreNotSaved = false;
     std::memset(&g_HighScores, 0, sizeof g_HighScores);
     LoadHighScores(g_HighScores);
     g_HiScore = g_HighScores.scores[0];

@@ -48,11 +48,13 @@ void SetHighScoreFolder(const char* folder);
 void LoadHighScores(HIGHSCORETABLE& table);
 // Replaces the file as a whole, so an interrupted save leaves the old table;
 // where no temporary file can be made beside it, a writable table is
-// overwritten in place. A file or folder that cannot be written is left
-// alone, silently.
-void SaveHighScores(const HIGHSCORETABLE& table);
+// overwritten in place, never through a symbolic link. A file or folder that
+// cannot be written is left alone, and stderr says where: false then.
+bool SaveHighScores(const HIGHSCORETABLE& table);
 // Reads the file again and puts the score in above every entry it equals or
 // beats, then saves; the best entry's name becomes the high-score holder.
+// Until the next save, a table that could not be written shows "SCORE NOT
+// SAVED" under it.
 void InsertHighScore(int32_t score, const char* name);
 // Starts from an empty table, reads the file and takes the best entry as the
 // high score.

@@ -4,11 +4,12 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-long ReadRegularFile(const char* path, void* buffer, size_t size)
+int OpenRegularFile(const char* path)
 {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -18,6 +19,14 @@ long ReadRegularFile(const char* path, void* buffer, size_t size)
         close(fd);
         return -1;
     }
+    return fd;
+}
+
+long ReadRegularFile(const char* path, void* buffer, size_t size)
+{
+    int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return -1;
     size_t got = 0;
     while (got < size) {
         ssize_t n = read(fd, static_cast<char*>(buffer) + got, size - got);
@@ -48,12 +57,18 @@ bool WriteWholeBuffer(int fd, const void* data, size_t size)
 
 bool MakeFolderChain(const std::string& path, unsigned mode)
 {
-    for (size_t end = path.find('/', 1); ; end = path.find('/', end + 1)) {
-        std::string part = path.substr(0, end);
-        if (!part.empty() && mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
-            return false;
-        if (end == std::string::npos)
-            break;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // The topmost folder missing: from there down, the folders are ours and
+    // take the mode; those already there keep theirs.
+    fs::path top;
+    for (fs::path up = path; !up.empty() && !fs::exists(up, error); up = up.parent_path())
+        top = up;
+    if (!fs::create_directories(path, error) && error)
+        return false;
+    if (!top.empty()) {
+        for (fs::path made = path; made != top.parent_path(); made = made.parent_path())
+            fs::permissions(made, fs::perms(mode), error);
     }
     return IsFolder(path);
 }

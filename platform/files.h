@@ -6,16 +6,21 @@
 #include <cstddef>
 #include <string>
 
+// Opens a regular file for reading: the descriptor, or -1 when nothing
+// regular can be opened there. The open never blocks, so a FIFO left under
+// the name cannot hang the game.
+int OpenRegularFile(const char* path);
+
 // Reads up to size bytes of a regular file; the count read, or -1 when
 // nothing regular can be read there (missing, a folder, a FIFO, a device).
-// The open never blocks, so a FIFO left under the name cannot hang the game.
 long ReadRegularFile(const char* path, void* buffer, size_t size);
 
 // Writes the whole buffer, retrying short and interrupted writes.
 bool WriteWholeBuffer(int fd, const void* data, size_t size);
 
-// Makes every missing folder of path with the given mode; true when the
-// whole chain exists as folders afterwards.
+// Makes every missing folder of path, each with the given mode (folders
+// already there keep theirs); true when the whole chain exists as folders
+// afterwards.
 bool MakeFolderChain(const std::string& path, unsigned mode);
 
 // The folder holding the running program, from /proc/self/exe; empty when

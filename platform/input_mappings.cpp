@@ -1,13 +1,7 @@
 // The player's controller mappings: a gamecontrollerdb.txt in the game's
 // configuration folder, for a pad SDL does not know, on top of SDL's own
 // list and SDL_GAMECONTROLLERCONFIG.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/files.h"
@@ -16,24 +10,14 @@
 namespace {
 
 constexpr const char* MAPPINGS_FILE = "gamecontrollerdb.txt";
-
-// Only a regular file is read, opened without blocking: a FIFO of that name
-// would otherwise hang the start.
-FILE* OpenRegularFile(const std::string& path)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "r");
-    if (!file)
-        close(fd);
-    return file;
-}
+// The community's whole list is half of this; SDL takes each line in time
+// that grows with the lines before it, so a larger file would stall the start.
+constexpr size_t READ_LIMIT = 1 << 20;
+// A file of bad lines names the first few; the rest are counted.
+constexpr int SKIPS_NAMED = 10;
+// Lines between two looks for a quit request (SIGTERM, SIGINT, a closed
+// session): often enough to end at once.
+constexpr int LINES_PER_QUIT_LOOK = 64;
 
 // The shared database lists every platform; those of the others are no
 // fault of the line.
@@ -43,40 +27,75 @@ bool ForThisPlatform(const std::string& line)
     return at == std::string::npos || line.compare(at, 14, "platform:Linux") == 0;
 }
 
-std::string Trimmed(const char* text)
+std::string Trimmed(std::string line)
 {
-    std::string line = text;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
         line.pop_back();
     size_t start = line.find_first_not_of(" \t");
     return start == std::string::npos ? "" : line.substr(start);
 }
 
-void AddMappingLine(const std::string& path, int number, const std::string& line)
+bool IsMapping(const std::string& line) { return !line.empty() && line[0] != '#'; }
+
+// Calls take(number, line) for each trimmed line, numbered from 1, until it
+// answers false.
+template <typename TAKE> void ForEachLine(const std::string& text, TAKE take)
 {
-    if (line.empty() || line[0] == '#' || !ForThisPlatform(line))
-        return;
+    int number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (!take(++number, Trimmed(text.substr(start, end - start))))
+            return;
+        start = end + 1;
+    }
+}
+
+// The file's first READ_LIMIT bytes, without the line the limit cuts; false
+// when there is no such file to read.
+bool ReadMappingsText(const std::string& path, std::string& text)
+{
+    text.resize(READ_LIMIT + 1);
+    long got = ReadRegularFile(path.c_str(), text.data(), text.size());
+    if (got < 0)
+        return false;
+    text.resize(static_cast<size_t>(got));
+    if (text.size() > READ_LIMIT) {
+        text.resize(text.rfind('\n', READ_LIMIT - 1) + 1);
+        std::fprintf(stderr, "orbiant3d: %s: only its first %zu bytes are read\n", path.c_str(), READ_LIMIT);
+    }
+    return true;
+}
+
+void AddMappingLine(const std::string& path, int number, const std::string& line, int& skipped)
+{
     SDL_ClearError();
     if (SDL_GameControllerAddMapping(line.c_str()) >= 0)
         return;
-    const char* why = SDL_GetError();
-    std::fprintf(stderr, "orbiant3d: %s line %d skipped: %s\n", path.c_str(), number,
-                 why[0] ? why : "not a controller mapping");
+    if (++skipped <= SKIPS_NAMED) {
+        const char* why = SDL_GetError();
+        std::fprintf(stderr, "orbiant3d: %s line %d skipped: %s\n", path.c_str(), number,
+                     why[0] ? why : "not a controller mapping");
+    }
 }
 
 // False when there is no such file to read.
 bool AddMappingsFile(const std::string& path)
 {
-    FILE* file = OpenRegularFile(path);
-    if (!file)
+    std::string text;
+    if (!ReadMappingsText(path, text))
         return false;
-    char* text = nullptr;
-    size_t capacity = 0;
-    int number = 0;
-    while (getline(&text, &capacity, file) >= 0)
-        AddMappingLine(path, ++number, Trimmed(text));
-    std::free(text);
-    std::fclose(file);
+    int skipped = 0;
+    ForEachLine(text, [&](int number, const std::string& line) {
+        if ((number - 1) % LINES_PER_QUIT_LOOK == 0 && SDL_QuitRequested())
+            return false;
+        if (IsMapping(line) && ForThisPlatform(line))
+            AddMappingLine(path, number, line, skipped);
+        return true;
+    });
+    if (skipped > SKIPS_NAMED)
+        std::fprintf(stderr, "orbiant3d: %s: %d more lines skipped\n", path.c_str(), skipped - SKIPS_NAMED);
     return true;
 }
 
@@ -87,17 +106,11 @@ void ReapplyEnvironmentMappings()
     const char* mappings = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
     if (!mappings)
         return;
-    std::string all = mappings;
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\n', start);
-        if (end == std::string::npos)
-            end = all.size();
-        std::string line = Trimmed(all.substr(start, end - start).c_str());
-        if (!line.empty() && line[0] != '#')
+    ForEachLine(mappings, [](int, const std::string& line) {
+        if (IsMapping(line))
             SDL_GameControllerAddMapping(line.c_str());
-        start = end + 1;
-    }
+        return true;
+    });
 }
 
 }  // namespace

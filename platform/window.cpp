@@ -332,7 +332,7 @@ bool PeekPlatformMessage(MESSAGE& message)
     return TakeQueued(message);
 }
 
-bool WaitPlatformMessage(MESSAGE& message)
+bool WaitAndTakePlatformMessage(MESSAGE& message)
 {
     SDL_Event event;
     while (g_MessageQueue.empty()) {
@@ -343,7 +343,7 @@ bool WaitPlatformMessage(MESSAGE& message)
     return TakeQueued(message);
 }
 
-void AwaitPlatformMessage(int milliseconds)
+void WaitWithoutTakingPlatformMessage(int milliseconds)
 {
     SDL_Event event;
     if (g_MessageQueue.empty() && SDL_WaitEventTimeout(&event, milliseconds))

@@ -53,12 +53,13 @@ const char* PlatformError();
 WINDOW* CreatePlatformWindow(const char* title, bool windowed = false);
 void DestroyPlatformWindow(WINDOW* window);
 
-// The message pump: Peek returns at once, Wait blocks for one message.
+// The message pump: Peek takes a message if one is there and returns at
+// once; WaitAndTake blocks until it can take one.
 bool PeekPlatformMessage(MESSAGE& message);
-bool WaitPlatformMessage(MESSAGE& message);
+bool WaitAndTakePlatformMessage(MESSAGE& message);
 // Sleeps until a message arrives or the time is up; the message stays queued
 // for the next Peek.
-void AwaitPlatformMessage(int milliseconds);
+void WaitWithoutTakingPlatformMessage(int milliseconds);
 // Queues a message as if the platform had delivered it (tests, quit requests).
 void PostPlatformMessage(const MESSAGE& message);
 

@@ -1,6 +1,5 @@
 #include "scene/mesh.h"
 
-#include <malloc.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -60,8 +60,15 @@ MeshFile ReadMeshFile(const std::string& path)
 {
     MeshFile file;
     char error[256] = "";
-    file.mesh = LoadMeshFromX(path.c_str(), file.materials, error, sizeof error);
-    file.error = error;
+    // On a preread's thread an exception would come out of the take, far
+    // from here: a file too large for the memory left is a file not read.
+    try {
+        file.mesh = LoadMeshFromX(path.c_str(), file.materials, error, sizeof error);
+        file.error = error;
+    } catch (const std::bad_alloc&) {
+        file = {};
+        file.error = "out of memory";
+    }
     return file;
 }
 
@@ -124,16 +131,14 @@ void PrereadMesh(const char* path)
 {
     if (!path || FindMeshEntry(path))
         return;
-    // A thread would otherwise get a heap of its own, and the memory the
-    // read frees would stay resident beside the main heap, unused: with one
-    // heap, what is made after the read reuses it.
-    mallopt(M_ARENA_MAX, 1);
     try {
         g_MeshPrereads.push_back({path, std::async(std::launch::async, ReadMeshFile, std::string(path))});
     } catch (const std::system_error&) {
         // Without a thread to spare, the load reads the file itself.
     }
 }
+
+void DropMeshPrereads() { g_MeshPrereads.clear(); }
 
 void MeshTexturePath(const char* meshPath, const char* textureName, char* out, size_t size)
 {

@@ -66,6 +66,9 @@ extern std::list<MeshCacheEntry> g_MeshCache;
 // what was read, waiting for the read if it is not done. The thread only
 // reads the file: the load makes the materials, textures and device buffers.
 void PrereadMesh(const char* path);
+// Ends the reads no load took, waiting for those still running, and frees
+// what they read: once start-up is over, nothing will take them.
+void DropMeshPrereads();
 // Fills a new entry's materials and textures from the file's material list.
 // A specular power below 20 is dropped, and a material without specular
 // power has black specular. Textures are looked for in the mesh's own folder,

@@ -1,7 +1,8 @@
 // The command line and where the player's data folder is.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/gamefolder.h"
 #include "app/options.h"
 #include "platform/files.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -67,46 +69,27 @@ TEST(Options, EachOptionDoesItsOneThing)
     }
 }
 
-// Sets or clears a variable for the life of the object.
-class ENVIRONMENT {
-public:
-    ENVIRONMENT(const char* name, std::optional<std::string> value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ENVIRONMENT()
-    {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
 TEST(PlayerFolders, TheXdgVariableWhenAbsoluteElseTheHomeFoldersShare)
 {
     struct Case {
         std::optional<std::string> base, home;
         std::string data, config;
     };
+    // Without an absolute HOME, the user database names the home folder.
+    const std::string user = getpwuid(getuid())->pw_dir;
     const Case cases[] = {
         {"/base/me", "/home/me", "/base/me/orbiant3d", "/base/me/orbiant3d"},
+        {std::nullopt, std::nullopt, user + "/.local/share/orbiant3d", user + "/.config/orbiant3d"},
+        {"", "relative/home", user + "/.local/share/orbiant3d", user + "/.config/orbiant3d"},
         {std::nullopt, "/home/me", "/home/me/.local/share/orbiant3d", "/home/me/.config/orbiant3d"},
         {"", "/home/me", "/home/me/.local/share/orbiant3d", "/home/me/.config/orbiant3d"},
         {"relative/base", "/home/me", "/home/me/.local/share/orbiant3d", "/home/me/.config/orbiant3d"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base.value_or("(unset)"));
-        ENVIRONMENT data("XDG_DATA_HOME", c.base), config("XDG_CONFIG_HOME", c.base), home("HOME", c.home);
+        const char* base = c.base ? c.base->c_str() : nullptr;
+        SCOPEDENV data("XDG_DATA_HOME", base), config("XDG_CONFIG_HOME", base);
+        SCOPEDENV home("HOME", c.home ? c.home->c_str() : nullptr);
         EXPECT_EQ(PlayerDataFolder(), c.data);
         EXPECT_EQ(PlayerConfigFolder(), c.config);
     }

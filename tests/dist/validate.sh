@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
 # The desktop entry, the AppStream metainfo and the manual pass their
-# validators, and every icon is a PNG of its folder's size that shows the
-# ship on a transparent ground.
+# validators, the entry, the metainfo and the icons share one id, and every
+# icon is a PNG of its folder's size that shows the ship on a transparent
+# ground.
 set -u
 source_dir=$1
 icons=$2
 fail() { echo "FAIL: $*"; exit 1; }
+id=io.github.orbiant3d
 
-desktop-file-validate "$source_dir/dist/orbiant3d.desktop" || fail "desktop entry"
-grep -qx 'Categories=Game;ArcadeGame;' "$source_dir/dist/orbiant3d.desktop" || fail "categories"
-appstreamcli validate --no-net "$source_dir"/dist/*.metainfo.xml || fail "metainfo"
+entry=$(mktemp --suffix=.desktop)
+trap 'rm -f "$entry"' EXIT
+sed 's#@ORB_EXEC@#/usr/games/orbiant3d#' "$source_dir/dist/$id.desktop.in" >"$entry"
+grep -qx 'SingleMainWindow=true' "$entry" || fail "the entry does not say it has one window"
+# desktop-file-utils 0.26 (Debian 12) predates the entry format's version
+# 1.5, which added SingleMainWindow, and calls the key unknown.
+sed -i '/^SingleMainWindow=/d' "$entry"
+desktop-file-validate "$entry" || fail "desktop entry"
+grep -qx 'Categories=Game;ArcadeGame;' "$entry" || fail "categories"
+grep -qx "Icon=$id" "$entry" || fail "the entry's icon is not $id"
+appstreamcli validate --no-net "$source_dir/dist/$id.metainfo.xml" || fail "metainfo"
+grep -q "<id>$id</id>" "$source_dir/dist/$id.metainfo.xml" || fail "the metainfo's id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$source_dir/dist/$id.metainfo.xml" ||
+  fail "the metainfo does not launch $id.desktop"
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$source_dir/dist/orbiant3d.6" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page: $warnings"
 echo "validators: ok"

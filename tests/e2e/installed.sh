@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The game installed into a prefix of its own, started from an unrelated
-# folder by a player with a fresh home folder: it finds its data, shows the
-# attract screen, and a game played to its end stores the score in the
-# player's data folder, not in the installed one nor where it was started.
+# The game installed into a prefix of its own (with a blank in its name),
+# started from an unrelated folder by a player with a fresh home folder: the
+# menu entry names the program, it finds its data, shows the attract screen,
+# and a game played to its end stores the score in the player's data folder,
+# not in the installed one nor where it was started. Uninstalling then leaves
+# the prefix as it found it.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 game=$1
@@ -14,11 +16,21 @@ cleanup_installed() {
   rm -rf "$work"
 }
 trap cleanup_installed EXIT
-prefix=$work/prefix
+prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install"; }
 [ -x "$prefix/games/orbiant3d" ] || fail "no program in $prefix/games"
 [ -f "$prefix/share/games/orbiant3d/x/hood/hood.x" ] || fail "no data in $prefix/share/games/orbiant3d"
+grep -qxF "Exec=\"$prefix/games/orbiant3d\"" "$prefix/share/applications/io.github.orbiant3d.desktop" ||
+  fail "the menu entry does not start $prefix/games/orbiant3d"
 echo "install: ok"
+
+# Both ways the play below can end finish with this check.
+uninstalled() {
+  cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 || { cat "$work/uninstall.log"; fail "uninstall"; }
+  left=$(find "$prefix" -mindepth 1)
+  [ -z "$left" ] || fail "the uninstall left: $left"
+  echo "uninstall: ok"
+}
 
 mkdir "$work/home" "$work/elsewhere"
 folder=$work/elsewhere
@@ -48,6 +60,7 @@ if [ "$game_end" != entry ]; then
   [ -z "$leftovers" ] || fail "games that scored nothing wrote a table: $leftovers"
   echo "no game of three scored, so no table to look for: ok, the table's place not checked"
   stop_game
+  uninstalled
   exit 0
 fi
 timeout 20 xdotool type --delay 150 "Home 1"
@@ -65,3 +78,4 @@ leftovers=$(find "$prefix" "$folder" -name 'hiscore.dat*')
 [ -z "$leftovers" ] || fail "a table written elsewhere: $leftovers"
 echo "score stored in the home folder: ok"
 stop_game
+uninstalled

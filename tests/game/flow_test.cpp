@@ -3,6 +3,8 @@
 
 #include "app/application.h"
 #include "game/highscores.h"
+#include "platform/gfx_recording.h"
+#include "scene/object3d.h"
 #include "support/gameharness.h"
 #include "support/harness.h"
 
@@ -208,23 +210,88 @@ TEST_F(FlowTest, LevelCompleteAfterTenSecondsAddsTheBonusOnceAndPlacesTheNextWav
     EXPECT_EQ(FindText("L E V E L    C O M P L E T E"), nullptr);
 }
 
-TEST_F(FlowTest, TheWorldStandsStillOnlyWhilePausedInPlay)
+// What the 3D scene shows: the camera and where each object stands.
+std::vector<float> ScenePoses()
 {
-    struct {
-        bool paused, gameOver, levelComplete, still;
-    } const cases[] = {
-        {true, false, false, true},
-        {false, false, false, false},
-        // The attract screen's camera flies on, and the level's end counts on.
-        {true, true, false, false},
-        {true, false, true, false},
+    const float* view = &g_Renderer->view.m[0][0];
+    std::vector<float> poses(view, view + 16);
+    for (CGAMEOBJECT* object : g_Objects) {
+        if (auto* o = dynamic_cast<C3DOBJECT*>(object))
+            poses.insert(poses.end(), {o->position.x, o->position.y, o->position.z, o->rotation.x, o->rotation.y,
+                                       o->rotation.z, o->rotation.w, o->scale.x, o->scale.y, o->scale.z});
+    }
+    return poses;
+}
+
+void StartAGame(GAMEHARNESS& game)
+{
+    game.SetButtons(MOUSE_LEFT);
+    game.Run(2);
+    game.SetButtons(0);
+    game.Run(30);
+}
+
+void PressP(GAMEHARNESS& game)
+{
+    game.KeyDown(SCAN_P);
+    game.Run(2);
+    game.KeyUp(SCAN_P);
+}
+
+// A frame may show the scene kept from an earlier one instead of drawing it
+// again, and only while nothing in it has moved since: paused in play it
+// does; on the attract screen the camera flies on, and a level's end places
+// the next wave, paused or not.
+TEST(KeptScene, IsShownOnlyWhileNothingInItMoves)
+{
+    struct CASE {
+        const char* what;
+        void (*reach)(GAMEHARNESS&);
+        bool (*during)();  // the state the case is about
+        bool shown;        // whether the kept scene shows in it
     };
-    for (const auto& c : cases) {
-        g_Paused = c.paused;
-        g_GameOver = c.gameOver;
-        g_LevelComplete = c.levelComplete;
-        EXPECT_EQ(game->WorldStandsStill(), c.still)
-            << "paused " << c.paused << ", game over " << c.gameOver << ", level complete " << c.levelComplete;
+    const CASE cases[] = {
+        {"paused in play",
+         [](GAMEHARNESS& game) {
+             StartAGame(game);
+             PressP(game);
+         },
+         [] { return g_Paused && !g_GameOver; }, true},
+        {"in play", StartAGame, [] { return !g_Paused && !g_GameOver; }, false},
+        {"the attract screen with the pause left on", [](GAMEHARNESS&) { g_Paused = true; },
+         [] { return g_GameOver; }, false},
+        {"a level's end while paused",
+         [](GAMEHARNESS& game) {
+             StartAGame(game);
+             PressP(game);
+             StartLevelComplete();
+         },
+         [] { return g_LevelComplete; }, false},
+    };
+    GAMEFOLDER folder(ORB_GAME_DIR);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        GAMEHARNESS game;
+        game.Run(2);
+        c.reach(game);
+        ASSERT_TRUE(c.during());
+        // A scene kept while the case was reached shows this, if nothing moved.
+        std::vector<float> kept = ScenePoses();
+        bool shownDuring = false;
+        // Past the ten seconds of a level's end, at a frame every fourth step
+        // while paused.
+        for (int frame = 0; frame < 200; ++frame) {
+            bool during = c.during();
+            const RECORDINGDEVICE* device = game.RecordFrame();
+            const GFXCALL* keptShown = device->Last(CALL_DRAWKEPTSCENE);
+            if (keptShown && keptShown->a) {
+                EXPECT_EQ(ScenePoses(), kept) << "frame " << frame << ": the kept scene shown after a move";
+                shownDuring = shownDuring || during;
+            }
+            if (device->Count(CALL_KEEPSCENE) > 0)
+                kept = ScenePoses();
+        }
+        EXPECT_EQ(shownDuring, c.shown);
     }
 }
 

@@ -401,6 +401,92 @@ TEST_F(HighScoreTest, TableFolderIsMadePrivateOnTheFirstSaveAndReadBack)
     EXPECT_STREQ(g_HiScoreName, "Far");
 }
 
+// A link under the table's name may lead to any file of the player's: the
+// save replaces the link or leaves it, and never writes the file it names.
+TEST_F(HighScoreTest, ATableThatIsALinkIsNeverWrittenThrough)
+{
+    for (bool readOnlyFolder : {false, true}) {
+        SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "writable folder");
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        std::filesystem::remove(HIGHSCORE_FILE);
+        const Bytes other(600, 'o');
+        WriteFile("other.dat", other);
+        std::filesystem::create_symlink("other.dat", HIGHSCORE_FILE);
+        if (readOnlyFolder)
+            std::filesystem::permissions(folder,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        HIGHSCORETABLE table = FullTable();
+        testing::internal::CaptureStderr();
+        AsOrdinaryUser(folder, [&] { SaveHighScores(table); });
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadFile("other.dat"), other);
+        EXPECT_EQ(std::filesystem::is_symlink(HIGHSCORE_FILE), readOnlyFolder);
+        if (readOnlyFolder)
+            EXPECT_NE(errors.find("symbolic link"), std::string::npos) << errors;
+        else
+            EXPECT_EQ(ReadFile(HIGHSCORE_FILE), TableBytes(table));
+    }
+}
+
+// A temporary file an interrupted save left in a folder that takes no new
+// file cannot be removed; the table beside it is still written in place.
+TEST_F(HighScoreTest, AStaleTemporaryFileInAReadOnlyFolderLeavesTheSaveInPlace)
+{
+    WriteFile(HIGHSCORE_FILE, Bytes(492, 'x'));
+    std::filesystem::permissions(HIGHSCORE_FILE,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    WriteFile(HIGHSCORE_TEMP_FILE, Bytes(7, 't'));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    HIGHSCORETABLE table = FullTable();
+    AsOrdinaryUser(folder, [&] { SaveHighScores(table); });
+    EXPECT_EQ(ReadFile(HIGHSCORE_FILE), TableBytes(table));
+}
+
+// Each way a save fails names the place once on stderr, and the table's
+// screen says so until a save goes through.
+TEST_F(HighScoreTest, AScoreNotSavedIsSaidOnStderrAndUnderTheTable)
+{
+    struct CASE {
+        const char* what;
+        std::string tableFolder;  // empty: the working folder
+        std::string named;        // what stderr names
+    };
+    const std::string here = folder.string();
+    const CASE cases[] = {
+        {"a file where the folder would be", here + "/file/orbiant3d", here + "/file/orbiant3d"},
+        {"a folder that takes no new folder", "/proc/orbiant3d", "/proc/orbiant3d"},
+        {"a folder name too long", here + "/" + std::string(300, 'n'), std::string(300, 'n')},
+        {"a folder under the table's name", "", HIGHSCORE_FILE},
+    };
+    WriteFile("file", Bytes(3, 'f'));
+    auto tableShows = [this](const char* text) {
+        g_TextCount = 0;
+        g_TitleScroll = float(g_Renderer->screenHeight + 120);
+        game->ShowTitleScreen(0);
+        return FindText(text) != nullptr;
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tableFolder.empty())
+            std::filesystem::create_directory(HIGHSCORE_FILE);
+        SetHighScoreFolder(c.tableFolder.c_str());
+        g_HighScores = {};
+        testing::internal::CaptureStderr();
+        InsertHighScore(950, "Lost");
+        std::string errors = testing::internal::GetCapturedStderr();
+        SetHighScoreFolder("");
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find("SCORE NOT SAVED"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+        EXPECT_TRUE(tableShows("SCORE NOT SAVED"));
+
+        std::filesystem::remove(HIGHSCORE_FILE);
+        InsertHighScore(900, "Kept");
+        EXPECT_FALSE(tableShows("SCORE NOT SAVED")) << "a saved table still said it was not";
+        std::filesystem::remove(HIGHSCORE_FILE);
+    }
+}
+
 class NameEntry : public GameTest {
 protected:
     void SetUp() override

@@ -102,7 +102,6 @@ protected:
 };
 
 using PadOnly = PadGame;
-using PadQuit = PadGame;
 
 TEST_F(PadOnly, StartsPlaysAndEntersANameInTheTable)
 {
@@ -136,37 +135,61 @@ TEST_F(PadOnly, StartsPlaysAndEntersANameInTheTable)
     EXPECT_TRUE(g_Running);
 }
 
-TEST_F(PadQuit, BackAndStartTogetherQuitTheAttractScreen)
+enum class QUITFROM { ATTRACT_SCREEN, PLAY, NAME_ENTRY };
+
+struct QUITCASE {
+    const char* name;
+    QUITFROM from;
+    SDL_GameControllerButton first, second;  // held down in this order
+};
+
+void PrintTo(const QUITCASE& c, std::ostream* os) { *os << c.name; }
+
+class PadQuit : public PadGame, public ::testing::WithParamInterface<QUITCASE> {
+protected:
+    void Reach(QUITFROM from)
+    {
+        switch (from) {
+        case QUITFROM::ATTRACT_SCREEN:
+            // Each alone does nothing.
+            Press(SDL_CONTROLLER_BUTTON_BACK);
+            Press(SDL_CONTROLLER_BUTTON_START);
+            game->Run(SECOND);
+            EXPECT_TRUE(g_Running);
+            EXPECT_TRUE(g_GameOver) << "start began a game";
+            break;
+        case QUITFROM::PLAY:
+            Press(SDL_CONTROLLER_BUTTON_A);
+            ASSERT_FALSE(g_GameOver);
+            break;
+        case QUITFROM::NAME_ENTRY:
+            PlayToTheNameEntry();
+            Press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+            break;
+        }
+    }
+};
+
+TEST_P(PadQuit, BackAndStartHeldTogetherEndTheLoop)
 {
-    // Each alone does nothing; together they end the loop.
-    Press(SDL_CONTROLLER_BUTTON_BACK);
-    Press(SDL_CONTROLLER_BUTTON_START);
-    game->Run(SECOND);
-    EXPECT_TRUE(g_Running);
-    EXPECT_TRUE(g_GameOver) << "start began a game";
-    Hold(SDL_CONTROLLER_BUTTON_BACK, true);
-    Hold(SDL_CONTROLLER_BUTTON_START, true);
-    EXPECT_FALSE(game->Pass(STEP_SECONDS)) << "the attract screen did not quit";
+    const QUITCASE& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Reach(c.from));
+    Hold(c.first, true);
+    Hold(c.second, true);
+    EXPECT_FALSE(game->Pass(STEP_SECONDS)) << "the loop went on";
+    if (c.from == QUITFROM::NAME_ENTRY) {
+        EXPECT_TRUE(g_NameEntry) << "start confirmed the name as well";
+        EXPECT_FALSE(std::ifstream(HIGHSCORE_FILE).good()) << "the name was saved";
+    }
 }
 
-TEST_F(PadQuit, BackAndStartQuitAGameInPlay)
-{
-    Press(SDL_CONTROLLER_BUTTON_A);
-    ASSERT_FALSE(g_GameOver);
-    Hold(SDL_CONTROLLER_BUTTON_START, true);
-    Hold(SDL_CONTROLLER_BUTTON_BACK, true);
-    EXPECT_FALSE(game->Pass(STEP_SECONDS));
-}
-
-TEST_F(PadQuit, BackAndStartLeaveTheNameEntryWithoutSavingIt)
-{
-    PlayToTheNameEntry();
-    Press(SDL_CONTROLLER_BUTTON_DPAD_UP);
-    Hold(SDL_CONTROLLER_BUTTON_BACK, true);
-    Hold(SDL_CONTROLLER_BUTTON_START, true);
-    EXPECT_FALSE(game->Pass(STEP_SECONDS));
-    EXPECT_TRUE(g_NameEntry) << "start confirmed the name as well";
-    EXPECT_FALSE(std::ifstream(HIGHSCORE_FILE).good());
-}
+INSTANTIATE_TEST_SUITE_P(
+    From, PadQuit,
+    ::testing::Values(
+        QUITCASE{"AttractScreen", QUITFROM::ATTRACT_SCREEN, SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START},
+        QUITCASE{"GameInPlay", QUITFROM::PLAY, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK},
+        QUITCASE{"NameEntryWithoutSavingIt", QUITFROM::NAME_ENTRY, SDL_CONTROLLER_BUTTON_BACK,
+                 SDL_CONTROLLER_BUTTON_START}),
+    [](const ::testing::TestParamInfo<QUITCASE>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -110,6 +110,47 @@ TEST_F(Mappings, BadLinesAreSkippedWithOneLineOnStderrEach)
     EXPECT_TRUE(ControllerButtonDown(0, 0)) << "the good line after the bad ones was not taken";
 }
 
+// A file of any size costs at most its first megabyte and a dozen lines on
+// stderr: a good line past that is never reached.
+TEST_F(Mappings, OnlyTheFirstMegabyteIsReadAndTenSkippedLinesAreNamed)
+{
+    VIRTUALPAD stick(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8, 0);
+    SCOPEDENV config("XDG_CONFIG_HOME", folder.c_str());
+    std::string text;
+    int bad = 0;
+    while (text.size() < (1u << 20))
+        text += "not a mapping " + std::to_string(++bad) + "\n";
+    Write(folder / "orbiant3d/gamecontrollerdb.txt", text + MappingLine(RAW_BUTTON) + "\n");
+    testing::internal::CaptureStderr();
+    Start();
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 12) << errors.substr(0, 2000);
+    EXPECT_NE(errors.find("line 10 skipped"), std::string::npos) << errors.substr(0, 2000);
+    EXPECT_EQ(errors.find("line 11 skipped"), std::string::npos) << errors.substr(0, 2000);
+    // The line the limit cuts is not read either.
+    EXPECT_NE(errors.find(std::to_string(bad - 1 - 10) + " more lines skipped"), std::string::npos) << errors;
+    stick.SetButton(RAW_BUTTON, true);
+    Step();
+    EXPECT_TRUE(ControllerButtonDown(0, RAW_BUTTON)) << "a line past the first megabyte was taken";
+}
+
+// SIGTERM and SIGINT reach the game as a quit request: the reading stops
+// there, and the request stays for the game to end on.
+TEST_F(Mappings, AQuitRequestStopsTheReading)
+{
+    VIRTUALPAD stick(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8, 0);
+    SCOPEDENV config("XDG_CONFIG_HOME", folder.c_str());
+    Write(folder / "orbiant3d/gamecontrollerdb.txt", MappingLine(RAW_BUTTON) + "\n");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    Start();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1) << "the quit request was lost";
+    stick.SetButton(RAW_BUTTON, true);
+    Step();
+    EXPECT_TRUE(ControllerButtonDown(0, RAW_BUTTON)) << "the file was read after a quit request";
+}
+
 TEST_F(Mappings, EnvironmentMappingWinsAndAFifoOrNoFileIsNoMapping)
 {
     VIRTUALPAD stick(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8, 0);

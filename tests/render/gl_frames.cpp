@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "app/application.h"
+#include "gl_window.h"
 #include "platform/gfx_gl.h"
-#include "platform/window.h"
 #include "render/renderer.h"
 #include "render/text.h"
 #include "support/harness.h"
@@ -83,13 +83,13 @@ std::unique_ptr<TEXTURE> SolidTexture(GFXDEVICE& device, uint8_t r, uint8_t g, u
 }
 
 // A window and a device on it, as the game makes them.
-class GlFrame : public ::testing::Test {
+class GlFrame : public GLWINDOWTEST<> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(PlatformInit()) << PlatformError();
-        g_hWnd = CreatePlatformWindow(WINDOW_TITLE);
-        ASSERT_NE(g_hWnd, nullptr) << PlatformError();
+        GLWINDOWTEST::SetUp();
+        if (HasFatalFailure())
+            return;
         g_TextCount = 0;
         renderer = std::make_unique<CRENDERER>();
         renderer->CreateDevice(1024, 768, false);
@@ -102,9 +102,7 @@ protected:
     {
         g_TextCount = 0;
         renderer.reset();
-        DestroyPlatformWindow(g_hWnd);
-        g_hWnd = nullptr;
-        PlatformShutdown();
+        GLWINDOWTEST::TearDown();
     }
 
     // One frame with the scene drawn between the clear and the texts.
@@ -416,22 +414,7 @@ struct DEPTHCASE {
 // Test names carry the case name, never the bytes of the case.
 void PrintTo(const DEPTHCASE& c, std::ostream* os) { *os << c.name; }
 
-class GlDepth : public ::testing::TestWithParam<DEPTHCASE> {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(PlatformInit()) << PlatformError();
-        g_hWnd = CreatePlatformWindow(WINDOW_TITLE);
-        ASSERT_NE(g_hWnd, nullptr) << PlatformError();
-    }
-
-    void TearDown() override
-    {
-        DestroyPlatformWindow(g_hWnd);
-        g_hWnd = nullptr;
-        PlatformShutdown();
-    }
-};
+class GlDepth : public GLWINDOWTEST<::testing::TestWithParam<DEPTHCASE>> {};
 
 }  // namespace
 

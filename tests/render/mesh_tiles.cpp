@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <vector>
 
 #include "platform/gfx_mesh.h"
@@ -53,12 +52,20 @@ std::unique_ptr<GFXMESH> Ground()
     return std::make_unique<GFXMESH>(vertices, indices, halves);
 }
 
-std::vector<FACE> FacesOf(const GFXMESH& mesh, uint32_t subset)
+// The faces of the quads x0 <= x < x1, z0 <= z < z1, in the file's order.
+struct QUADRANGE {
+    int x0, x1, z0, z1;
+};
+
+std::vector<FACE> FacesIn(const GFXMESH& mesh, QUADRANGE quads)
 {
     std::vector<FACE> faces;
-    const uint16_t* at = mesh.Indices() + mesh.Subset(subset).faceStart * 3;
-    for (uint32_t i = 0; i < mesh.Subset(subset).faceCount; ++i, at += 3)
-        faces.push_back({at[0], at[1], at[2]});
+    for (int z = quads.z0; z < quads.z1; ++z)
+        for (int x = quads.x0; x < quads.x1; ++x)
+            for (int face = 0; face < 2; ++face) {
+                const uint16_t* at = mesh.Indices() + ((z * QUADS + x) * 2 + face) * 3;
+                faces.push_back({at[0], at[1], at[2]});
+            }
     return faces;
 }
 
@@ -75,48 +82,39 @@ void Look(GFXDEVICE& device, VECTOR eye, VECTOR at)
     device.SetTransform(TRANSFORM_PROJECTION, MatrixPerspectiveFovLH(60 * DEG_TO_RAD, 4.0f / 3.0f, 1, 50000));
 }
 
-TEST(MeshTiles, AViewOfTheWholeMeshDrawsEveryFaceOfTheSubsetOnceAndTheIndicesKeepTheirOrder)
+// Each view draws every face of the tiles it takes in, once, and none of the
+// others; the index array keeps the file's order.
+TEST(MeshTiles, AViewDrawsTheFacesOfTheTilesInItOnce)
 {
-    std::unique_ptr<GFXMESH> mesh = Ground();
-    std::vector<uint16_t> fileOrder(mesh->Indices(), mesh->Indices() + mesh->FaceCount() * 3);
-    mesh->SplitIntoTiles(4);
-    EXPECT_EQ(mesh->Tiles().size(), 16u);
-    FACELOGDEVICE device;
-    Look(device, {400, 5000, 400}, {400, 0, 400});
-    for (uint32_t subset = 0; subset < 2; ++subset) {
-        device.faces.clear();
-        mesh->DrawSubset(device, subset);
-        EXPECT_EQ(Sorted(device.faces), Sorted(FacesOf(*mesh, subset))) << "subset " << subset;
+    struct VIEW {
+        const char* what;
+        VECTOR eye, at;
+        QUADRANGE subset0, subset1;  // the quads of each subset in view
+    };
+    const QUADRANGE none{0, 0, 0, 0};
+    const VIEW views[] = {
+        {"the whole mesh from high above", {400, 5000, 400}, {400, 0, 400}, {0, 8, 0, 4}, {0, 8, 4, 8}},
+        // From 100 up, the view takes in about 60 units either way of (50, 50):
+        // the quad under the camera and the rest of its tile of 2 x 2 quads.
+        {"one corner from close by", {50, 100, 50}, {50, 0, 50}, {0, 2, 0, 2}, none},
+        {"away from the mesh", {400, 100, 400}, {400, 200, 400}, none, none},
+    };
+    for (const VIEW& view : views) {
+        SCOPED_TRACE(view.what);
+        std::unique_ptr<GFXMESH> mesh = Ground();
+        std::vector<uint16_t> fileOrder(mesh->Indices(), mesh->Indices() + mesh->FaceCount() * 3);
+        mesh->SplitIntoTiles(4);
+        EXPECT_EQ(mesh->Tiles().size(), 16u);
+        FACELOGDEVICE device;
+        Look(device, view.eye, view.at);
+        for (uint32_t subset = 0; subset < 2; ++subset) {
+            device.faces.clear();
+            mesh->DrawSubset(device, subset);
+            EXPECT_EQ(Sorted(device.faces), Sorted(FacesIn(*mesh, subset == 0 ? view.subset0 : view.subset1)))
+                << "subset " << subset;
+        }
+        EXPECT_EQ(std::vector<uint16_t>(mesh->Indices(), mesh->Indices() + mesh->FaceCount() * 3), fileOrder);
     }
-    EXPECT_EQ(std::vector<uint16_t>(mesh->Indices(), mesh->Indices() + mesh->FaceCount() * 3), fileOrder);
-}
-
-TEST(MeshTiles, AViewOfOneCornerDrawsItsTilesAndNoneFarOff)
-{
-    std::unique_ptr<GFXMESH> mesh = Ground();
-    mesh->SplitIntoTiles(4);
-    FACELOGDEVICE device;
-    // From 100 up, the view takes in about 60 units either way of (50, 50).
-    Look(device, {50, 100, 50}, {50, 0, 50});
-    mesh->DrawSubset(device, 0);
-    std::set<FACE> drawn(device.faces.begin(), device.faces.end());
-    // The quad under the camera is drawn whole; its tile is 4 quads of the 32
-    // in the subset's half of the ground.
-    std::vector<FACE> all = FacesOf(*mesh, 0);
-    EXPECT_TRUE(drawn.count(all[0]) && drawn.count(all[1]));
-    EXPECT_EQ(drawn.size(), 8u);
-    EXPECT_EQ(device.faces.size(), 8u);
-}
-
-TEST(MeshTiles, AViewAwayFromTheMeshDrawsNothing)
-{
-    std::unique_ptr<GFXMESH> mesh = Ground();
-    mesh->SplitIntoTiles(4);
-    FACELOGDEVICE device;
-    Look(device, {400, 100, 400}, {400, 200, 400});
-    mesh->DrawSubset(device, 0);
-    mesh->DrawSubset(device, 1);
-    EXPECT_TRUE(device.faces.empty());
 }
 
 }  // namespace

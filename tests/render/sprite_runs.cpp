@@ -8,9 +8,9 @@
 
 #include "../../bench/fullload.h"
 #include "app/application.h"
+#include "gl_window.h"
 #include "platform/gfx_gl.h"
 #include "platform/gfx_gl_device.h"
-#include "platform/window.h"
 #include "support/harness.h"
 
 namespace {
@@ -120,22 +120,8 @@ GFXIMAGE DrawSpriteScene(GFXDEVICE& device)
     return device.CapturedFrame();
 }
 
-class GlSpriteRuns : public ::testing::Test {
+class GlSpriteRuns : public GLWINDOWTEST<> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(PlatformInit()) << PlatformError();
-        g_hWnd = CreatePlatformWindow(WINDOW_TITLE);
-        ASSERT_NE(g_hWnd, nullptr) << PlatformError();
-    }
-
-    void TearDown() override
-    {
-        DestroyPlatformWindow(g_hWnd);
-        g_hWnd = nullptr;
-        PlatformShutdown();
-    }
-
     GFXIMAGE Draw(const GLDEVICEOPTIONS& options)
     {
         std::unique_ptr<GFXDEVICE> device = CreateGlDevice(g_hWnd, 1024, 768, options);

@@ -350,6 +350,17 @@ TEST_F(Meshes, APrereadFileIsTakenByItsFirstLoadInAnyLetterCase)
     EXPECT_EQ(g_MeshCache.size(), 1u);
 }
 
+TEST_F(Meshes, APrereadDroppedAtTheEndOfStartUpIsNotTakenLater)
+{
+    PrereadMesh("x/envcube_01.x");
+    DropMeshPrereads();
+    // Only the dropped preread could have answered this name.
+    C3DMESH* pod = new C3DMESH();
+    pod->Load("X/EnvCube_01.X");
+    EXPECT_EQ(pod->mesh, nullptr);
+    EXPECT_TRUE(g_MeshCache.empty());
+}
+
 // The mesh library allocates a count as soon as it reads it; a damaged file
 // that claims a hundred million entries must cost nothing.
 TEST_F(Meshes, CountsBeyondTheVertexLimitAreRefusedBeforeTheyAreAllocated)

@@ -164,22 +164,11 @@ protected:
         return size_t(std::count_if(frames.begin(), frames.end(), test));
     }
 
-    static bool Sounding(const HEARDFRAME& frame) { return frame.left != 0 || frame.right != 0; }
-
     // Closes the device and returns every frame it wrote that was not silent.
     std::vector<HEARDFRAME> Heard()
     {
-        DestroySoundManager();
-        std::vector<HEARDFRAME> frames;
-        std::FILE* file = std::fopen((folder / "heard.raw").c_str(), "rb");
-        if (!file)
-            return frames;
-        HEARDFRAME frame;
-        while (std::fread(&frame, sizeof frame, 1, file) == 1) {
-            if (frame.left != 0 || frame.right != 0)
-                frames.push_back(frame);
-        }
-        std::fclose(file);
+        std::vector<HEARDFRAME> frames = Recorded();
+        std::erase_if(frames, [](const HEARDFRAME& frame) { return !Sounding(frame); });
         return frames;
     }
 
@@ -187,23 +176,19 @@ protected:
     // that was not silent, silent ones between them included.
     std::vector<HEARDFRAME> HeardStream()
     {
+        std::vector<HEARDFRAME> frames = Recorded();
+        auto first = std::find_if(frames.begin(), frames.end(), Sounding);
+        auto last = std::find_if(frames.rbegin(), frames.rend(), Sounding).base();
+        return first < last ? std::vector<HEARDFRAME>(first, last) : std::vector<HEARDFRAME>();
+    }
+
+    static bool Sounding(const HEARDFRAME& frame) { return frame.left != 0 || frame.right != 0; }
+
+    // Closes the device and returns every frame it wrote.
+    std::vector<HEARDFRAME> Recorded()
+    {
         DestroySoundManager();
-        std::vector<HEARDFRAME> frames;
-        std::FILE* file = std::fopen((folder / "heard.raw").c_str(), "rb");
-        if (!file)
-            return frames;
-        HEARDFRAME frame;
-        size_t lastSounding = 0;
-        while (std::fread(&frame, sizeof frame, 1, file) == 1) {
-            bool sounding = frame.left != 0 || frame.right != 0;
-            if (sounding || !frames.empty())
-                frames.push_back(frame);
-            if (sounding)
-                lastSounding = frames.size();
-        }
-        std::fclose(file);
-        frames.resize(lastSounding);
-        return frames;
+        return HeardSoFar();
     }
 
     std::filesystem::path folder;

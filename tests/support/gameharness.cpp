@@ -22,6 +22,7 @@
 #include "platform/gfx_recording.h"
 #include "platform/window.h"
 #include "render/renderer.h"
+#include "scene/mesh.h"
 #include "scene/object3d.h"
 #include "support/harness.h"
 
@@ -119,6 +120,7 @@ GAMEHARNESS::GAMEHARNESS(const HARNESSOPTIONS& options) : window(options.window)
     g_Game = new CGAME();
     std::srand(options.seed);
     g_Game->Init();
+    DropMeshPrereads();
     if (window)
         KeepGlDriverLoaded();
     // The harness is the mouse: buttons come from g_MouseButtons and motion
