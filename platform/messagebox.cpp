@@ -62,12 +62,14 @@ void AwaitBox(pid_t box, const sigset_t& waited)
 
 void ShowDetachedMessageBox(const char* caption, const char* text)
 {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
+    // Held from before the line is printed: a launcher that stops us on
+    // seeing it must not find the signal's default action still in place.
     sigset_t waited = StopSignals();
     sigaddset(&waited, SIGCHLD);
     sigset_t previous;
     sigprocmask(SIG_BLOCK, &waited, &previous);
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
     pid_t parent = getpid();
     pid_t box = fork();
     if (box == 0)
