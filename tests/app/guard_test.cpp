@@ -12,12 +12,20 @@ TEST(Guard, EverySpellingOfOneServerGivesOneKey)
         const char* server;
     };
     const CASE cases[] = {
-        {":110", ":110"},          {"unix:110", ":110"},    {":0110", ":110"},
-        {":110.1", ":110"},        {"unix:0110.0", ":110"}, {"unix/:110", ":110"},
-        {"unix/host:110", ":110"}, {":11", ":11"},          {"host:110", "host:110"},
+        {":110", ":110"},
+        {"unix:110", ":110"},
+        {":0110", ":110"},
+        {":110.1", ":110"},
+        {"unix:0110.0", ":110"},
+        {"unix/:110", ":110"},
+        {"unix/host:110", ":110"},
+        {":11", ":11"},
+        {"host:110", "host:110"},
         {"tcp/host:110.0", "host:110"},
         // Nothing to parse: the text is the key.
-        {"", ""},                  {"nonsense", "nonsense"}, {":x1", ":x1"},
+        {"", ""},
+        {"nonsense", "nonsense"},
+        {":x1", ":x1"},
         {":1x", ":1x"},
     };
     for (const CASE& c : cases)
