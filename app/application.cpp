@@ -35,9 +35,11 @@ CAPPLICATION::CAPPLICATION()
     std::memset(keys, 0, sizeof keys);
     std::memset(taps, 0, sizeof taps);
     lastChar = 0;
+    typedAfterCount = 0;
     runTime = 0;
     stepAccumulator = 0;
     typingText = false;
+    pausedWhenLeft = false;
     cameraSpeedScale = 1.0f;
     new CRENDERER();
     CreateSoundManager();
@@ -99,6 +101,7 @@ void CAPPLICATION::OnContact(CGAMEOBJECT*, CGAMEOBJECT*, VECTOR, VECTOR, float) 
 void CAPPLICATION::OnCollide(CGAMEOBJECT*, CGAMEOBJECT*) {}
 void CAPPLICATION::OnSeparate(CGAMEOBJECT*, CGAMEOBJECT*) {}
 void CAPPLICATION::Update(float) {}
+bool CAPPLICATION::EscapeEndsProgram() const { return true; }
 
 namespace {
 
@@ -112,20 +115,38 @@ void ReleaseKey(int scanCode)
     g_App->keys[scanCode] = 0;
 }
 
+// A character beyond what can wait is dropped: no name is that long.
+void TypeChar(int8_t c)
+{
+    if (g_App->lastChar == 0)
+        g_App->lastChar = c;
+    else if (g_App->typedAfterCount < TYPED_AHEAD_LIMIT)
+        g_App->typedAfter[g_App->typedAfterCount++] = c;
+}
+
 void PressMouseButton(uint8_t bit)
 {
     g_MouseButtons |= bit;
     g_MouseButtonTaps |= bit;
 }
 
+// Leaving the window always pauses; coming back restores the pause as it
+// was when the window was left, so a game paused with P stays paused.
 void HandleActivation(bool active)
 {
-    // The time spent in another window is not played back.
-    if (active)
+    if (active) {
+        // The time spent in another window is not played back.
         RestartFrameClock();
-    g_Active = active;
-    g_App->SetPaused(!active);
-    if (!active && g_Input)
+        g_Active = true;
+        g_App->SetPaused(g_App->pausedWhenLeft);
+        return;
+    }
+    // A second loss of the focus must not take our own pause for the player's.
+    if (g_Active)
+        g_App->pausedWhenLeft = g_Paused;
+    g_Active = false;
+    g_App->SetPaused(true);
+    if (g_Input)
         g_Input->UnacquireMouseDevice();
 }
 
@@ -152,7 +173,7 @@ intptr_t CAPPLICATION::MsgProc(WINDOW*, uint32_t message, uintptr_t wparam, intp
             keys[ScanCode(lparam)] = 1;
         return 0;
     case MSG_KEYUP: ReleaseKey(ScanCode(lparam)); return 0;
-    case MSG_CHAR: lastChar = static_cast<int8_t>(wparam & 0xFF); return 0;
+    case MSG_CHAR: TypeChar(static_cast<int8_t>(wparam & 0xFF)); return 0;
     case MSG_SYSKEYDOWN:
         if (wparam == KEY_F4)
             g_Running = false;
@@ -183,5 +204,21 @@ bool KeyPressed(int scanCode)
 }
 
 void ForgetUnreadTaps() { std::memset(g_App->taps, 0, sizeof g_App->taps); }
+
+bool TakeNextTypedChar()
+{
+    if (g_App->lastChar != 0 || g_App->typedAfterCount == 0)
+        return false;
+    g_App->lastChar = g_App->typedAfter[0];
+    g_App->typedAfterCount -= 1;
+    std::memmove(g_App->typedAfter, g_App->typedAfter + 1, size_t(g_App->typedAfterCount));
+    return true;
+}
+
+void ForgetTypedChars()
+{
+    g_App->lastChar = 0;
+    g_App->typedAfterCount = 0;
+}
 
 void Log(const char*, ...) {}

@@ -12,6 +12,8 @@ class CGAME;
 
 constexpr float STEP_SECONDS = 0.0167f;
 constexpr const char* WINDOW_TITLE = "O R B I A N T   3 D";
+// More characters than a name holds can wait between two steps.
+constexpr int TYPED_AHEAD_LIMIT = 64;
 
 class CAPPLICATION {
 public:
@@ -37,17 +39,30 @@ public:
     virtual void OnSeparate(CGAMEOBJECT* a, CGAMEOBJECT* b);
     virtual void Update(float stepSeconds);
     virtual void DebugCamera(float stepSeconds, float speed);
+    // Whether Escape ends the program now; where it does not, the step reads
+    // it (a game in play opens its menu with it).
+    virtual bool EscapeEndsProgram() const;
+    // A setting changed: the settings file follows (app/settings.cpp).
+    virtual void SettingsChanged();
 
     uint8_t keys[256];
     // Keys released before anyone read their press: KeyPressed still reports
     // them until the end of the next step.
     uint8_t taps[256];
+    // The oldest typed character not yet taken, and those typed after it,
+    // oldest first: one slow frame can bring several keys, and none may be
+    // lost.
     int8_t lastChar;
+    int8_t typedAfter[TYPED_AHEAD_LIMIT];
+    int typedAfterCount;
     float cameraSpeedScale;
     float runTime;
     float stepAccumulator;
     // A name is being typed: its keys are the name's, so the debug keys rest.
     bool typingText;
+    // Whether the game was paused when the window last lost the focus, so
+    // that coming back restores a pause the player chose.
+    bool pausedWhenLeft;
 };
 
 extern CAPPLICATION* g_App;
@@ -71,6 +86,11 @@ uint8_t KeyDown(int scanCode);
 bool KeyPressed(int scanCode);
 // Drops the taps nobody read in the step that has just run.
 void ForgetUnreadTaps();
+// Once lastChar has been taken (set to 0), moves the next character typed
+// after it into lastChar; false when none waits.
+bool TakeNextTypedChar();
+// Drops every typed character not yet taken, lastChar included.
+void ForgetTypedChars();
 
 // Logging entry point: the call sites stay, the output is nothing.
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -7,8 +7,10 @@
 #include "app/application.h"
 #include "app/gamefolder.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "app/timing.h"
 #include "game/game.h"
+#include "game/menu.h"
 #include "platform/window.h"
 #include "scene/mesh.h"
 
@@ -46,7 +48,13 @@ void SleepUntilNextStep()
 
 }  // namespace
 
-void CreateMainWindow() { g_hWnd = CreatePlatformWindow(WINDOW_TITLE, g_Options.windowed); }
+// The command line chooses the window over the settings.
+void CreateMainWindow()
+{
+    bool windowed = g_Options.windowChosen ? g_Options.windowed : !PlayerSettings().fullscreen;
+    g_hWnd = CreatePlatformWindow(WINDOW_TITLE, windowed);
+    SetFullscreen(!windowed);
+}
 
 void DestroyMainWindow()
 {
@@ -58,7 +66,10 @@ void DestroyMainWindow()
 void CreateGame()
 {
     g_Game = new CGAME();
+    ApplyPlayerSettings();
     g_Game->Init();
+    if (FirstStart())
+        OpenFirstStartCard();
 }
 
 void DestroyGame()
@@ -79,7 +90,7 @@ void MessageLoop()
         } else if (WaitAndTakePlatformMessage(message)) {
             Dispatch(message);
         }
-        if (KeyPressed(SCAN_ESCAPE)) {
+        if (g_App->EscapeEndsProgram() && KeyPressed(SCAN_ESCAPE)) {
             g_Running = false;
             break;
         }
@@ -118,6 +129,7 @@ int RunProgram(int argc, const char* const* argv)
     std::remove("debuglog.txt");
     LogTimestamp("started");
     PrereadTerrain();
+    LoadPlayerSettings();
     CreateMainWindow();
     if (g_hWnd) {
         CreateGame();

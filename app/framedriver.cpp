@@ -198,10 +198,11 @@ void CAPPLICATION::Step(float stepSeconds)
     if (ControllerButtonDown(0, PAD_BACK) && ControllerButtonDown(0, PAD_START))
         g_Running = false;
     if (typingText) {
-        // A grave accent typed is a letter, never a later toggle; and a name
-        // entered in single-step mode runs, so that Enter can confirm it.
+        // A grave accent typed is a letter, never a later toggle, and Enter
+        // is the name's: single-step mode keeps the world frozen while the
+        // name entry takes its keys (Update).
         KeyPressed(SCAN_GRAVE);
-        g_PhysicsEnabled = true;
+        g_PhysicsEnabled = !SingleStepMode;
         return;
     }
     if (KeyDown(SCAN_LCONTROL)) {

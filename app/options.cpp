@@ -35,8 +35,10 @@ OPTIONSRESULT ParseOptions(int argc, const char* const* argv, OPTIONS& options)
         }
         if (std::strcmp(option, "--windowed") == 0) {
             options.windowed = true;
+            options.windowChosen = true;
         } else if (std::strcmp(option, "--fullscreen") == 0) {
             options.windowed = false;
+            options.windowChosen = true;
         } else {
             std::fprintf(stderr, "orbiant3d: unknown option '%s'\n%s", option, USAGE);
             return OPTIONSRESULT::EXIT_USAGE;

@@ -3,6 +3,7 @@
 
 struct OPTIONS {
     bool windowed = false;  // a 1024 x 768 window instead of the desktop-sized one
+    bool windowChosen = false;  // --windowed or --fullscreen given: the settings do not choose
 };
 
 // What the program does after reading its command line.

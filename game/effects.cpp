@@ -2,9 +2,11 @@
 #include "game/effects.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/timing.h"
 #include "game/game.h"
+#include "render/flipbook.h"
 #include "scene/sprite.h"
 
 ParticleRecord* g_Particles[PARTICLE_COUNT] = {};
@@ -12,6 +14,34 @@ OBJLIST<ParticleRecord> g_FreeParticles;
 OBJLIST<ParticleRecord> g_LiveParticles;
 
 namespace {
+
+// A particle's turn is cosmetic: nothing else depends on it, so it comes
+// from a generator of its own (xorshift32) and leaves the game's sequence
+// alone.
+uint32_t g_SpinState = 0x9E3779B9u;
+
+// A turn anywhere round, or for an upright flame a lean of at most
+// UPRIGHT_LEAN either way.
+constexpr float UPRIGHT_LEAN = 0.25f;
+
+float NextSpin(const char* texture)
+{
+    g_SpinState ^= g_SpinState << 13;
+    g_SpinState ^= g_SpinState >> 17;
+    g_SpinState ^= g_SpinState << 5;
+    const float unit = float(g_SpinState >> 8) / 16777216.0f;
+    return FlipbookIsUpright(texture) ? (2 * unit - 1) * UPRIGHT_LEAN : unit * 6.2831853f;
+}
+
+// The flipbook frame for the share of its life a particle has lived.
+int FrameForAge(const ParticleRecord& record)
+{
+    if (record.lifetime <= 0)
+        return 0;
+    const int frames = FLIPBOOK_SIDE * FLIPBOOK_SIDE;
+    const float lived = 1 - record.life / record.lifetime;
+    return std::clamp(int(lived * float(frames)), 0, frames - 1);
+}
 
 // Moves one live record on by dt: growth, then jerk into acceleration into
 // velocity into position, each using the value just updated.
@@ -24,6 +54,7 @@ void AdvanceParticle(ParticleRecord& record, float dt)
     record.velocity += dt * record.acceleration;
     sprite->SetPositionVector(sprite->position + dt * record.velocity);
     sprite->alpha = std::min(record.life, 1.0f);
+    sprite->frame = FrameForAge(record);
 }
 
 }  // namespace
@@ -40,10 +71,13 @@ void CGAME::SpawnParticle(VECTOR position, VECTOR velocity, VECTOR acceleration,
     record->velocity = velocity;
     record->jerk = jerk;
     record->life = life;
+    record->lifetime = life;
     record->growth = growth;
 
     C3DSPRITE* sprite = record->sprite;
     sprite->softEdge = false;
+    sprite->frame = 0;
+    sprite->spin = NextSpin(texture);
     sprite->SetSize(size, texture);
     sprite->SetColour(colour.r, colour.g, colour.b, colour.a);
     sprite->SetPositionVector(position);

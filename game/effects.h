@@ -12,6 +12,7 @@ class C3DSPRITE;
 struct ParticleRecord {
     C3DSPRITE* sprite = nullptr;
     float life = 0;
+    float lifetime = 0;  // the life it was spawned with
     float growth = 0;
     VECTOR acceleration{};
     VECTOR velocity{};

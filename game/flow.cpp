@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/hud.h"
+#include "game/menu.h"
 #include "game/nameentry.h"
 #include "game/state.h"
 #include "input/input.h"
@@ -19,7 +20,11 @@ float g_TitleScroll = 0;
 
 namespace {
 
+constexpr int SCAN_ESCAPE = 1;
+constexpr int SCAN_O = 24;
 constexpr int SCAN_P = 25;
+constexpr int SCAN_F1 = 59;
+constexpr int PAD_Y = 3;
 constexpr float NEW_GAME_START_X = -5000;
 
 // A sequence cut short brings neither its bonus nor its wave.
@@ -59,8 +64,27 @@ void StartNewGame(CGAME& game)
 // last one does not.
 bool StartPressed() { return ControllerButtonPressed(0, 0) || MouseButtonPressed(1); }
 
-void AttractStep(CGAME& game, float dt)
+// Escape or start in play opens the menu, F1 the help card; on the attract
+// screen O or the pad's Y opens the options. A name being typed takes its
+// keys for the name.
+void OpenRequestedScreen()
 {
+    if (g_GameOver && g_NameEntry)
+        return;
+    bool start = ControllerButtonPressed(0, PAD_START) && !ControllerButtonDown(0, PAD_BACK);
+    if (!g_GameOver && (KeyPressed(SCAN_ESCAPE) || start))
+        OpenPauseMenu();
+    else if (KeyPressed(SCAN_F1))
+        OpenHelp();
+    else if (g_GameOver && (KeyPressed(SCAN_O) || ControllerButtonPressed(0, PAD_Y)))
+        OpenOptions();
+}
+
+// A screen over the attract screen takes its place and its fire button.
+void AttractStep(CGAME& game, float dt, bool covered)
+{
+    if (covered)
+        return;
     DrawGameOverTexts();
     if (StartPressed())
         StartNewGame(game);
@@ -108,11 +132,10 @@ void RunEntityPasses(CGAME& game, float dt)
 // show; once it has, this returns g_Player.
 C3DOBJECT* PlayerObject() { return g_Player; }
 
+// The attract screen's wave can lose its stations too: its fanfare is
+// followed by the sequence and a fresh wave, as in play.
 void StartLevelComplete()
 {
-    // The attract screen's wave can lose its stations too; no game is owed a bonus.
-    if (g_GameOver)
-        return;
     g_LevelCompleteTime = 0;
     g_LevelComplete = true;
 }
@@ -130,12 +153,27 @@ void CGAME::Shutdown()
 
 void CGAME::Update(float dt)
 {
-    if (!g_PhysicsEnabled)
+    if (!g_PhysicsEnabled) {
+        // Single-step mode freezes the game and its HUD; a name being typed
+        // still takes its keys, so that Enter can confirm it.
+        if (typingText) {
+            NameEntryStep(*this);
+            typingText = g_GameOver && g_NameEntry;
+        }
         return;
+    }
     CAPPLICATION::Update(dt);
     DrawHud();
-    if (!g_GameOver && KeyPressed(SCAN_P))
+    // A screen opened in this step shows from the next, so the press that
+    // opened it does not also work it.
+    bool covered = ScreenOpen();
+    if (covered)
+        ScreenStep(*this);
+    else
+        OpenRequestedScreen();
+    if (!covered && !g_GameOver && KeyPressed(SCAN_P))
         SetPaused(!g_Paused);
+    covered = covered || ScreenOpen();
     if (!g_Paused)
         RunEntityPasses(*this, dt);
     if (g_LevelComplete)
@@ -144,10 +182,17 @@ void CGAME::Update(float dt)
         if (g_NameEntry)
             NameEntryStep(*this);
         else
-            AttractStep(*this, dt);
+            AttractStep(*this, dt, covered);
     }
     typingText = g_GameOver && g_NameEntry;
+    g_Input->keyboardFlying = !typingText && !ScreenOpen();
 }
+
+void CGAME::SetPaused(bool paused) { CAPPLICATION::SetPaused(paused || (ScreenOpen() && !g_GameOver)); }
+
+// On the attract screen and in name entry Escape ends the program, as it
+// always did; in play it opens the menu, and on a screen it goes back.
+bool CGAME::EscapeEndsProgram() const { return g_GameOver && !ScreenTakesEscape(); }
 
 // Paused in play only: the attract screen flies its camera and the level's
 // end runs its clock even while paused.

@@ -20,7 +20,10 @@ public:
 
     void Init() override;
     void Shutdown() override;
+    // A screen over the game keeps play paused, whatever the focus does.
+    void SetPaused(bool paused) override;
     void PausedStep(float frameSeconds) override;
+    bool EscapeEndsProgram() const override;
     bool WorldStandsStill() const override;
     bool CanCollide(CGAMEOBJECT* a, CGAMEOBJECT* b) override;
     void OnContact(CGAMEOBJECT* a, CGAMEOBJECT* b, VECTOR position, VECTOR normal, float depth) override;

@@ -369,7 +369,7 @@ void CopyEntryName(char (&out)[HIGHSCORE_NAME_SIZE], const HIGHSCORETABLE& table
 
 void CGAME::ClearNameEntry()
 {
-    g_App->lastChar = 0;
+    ForgetTypedChars();
     ResetName();
 }
 
@@ -380,7 +380,7 @@ const char* CGAME::EnterName()
     g_Renderer->DrawText(CENTRED, mid - 10, 1, 1, 1, 1, "enter your codename below");
     g_Renderer->DrawText(CENTRED, mid + 16, 0, 1, 0, 1, "%s", ShownName());
     // Called once a fixed step.
-    return EditName(lastChar, STEP_SECONDS);
+    return EditName(STEP_SECONDS);
 }
 
 void CGAME::ShowTitleScreen(float dt)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/menu.h"
 #include "game/state.h"
 #include "game/world.h"
 #include "render/renderer.h"
@@ -112,5 +113,8 @@ void DrawGameOverTexts()
 
 void CGAME::PausedStep(float)
 {
+    // The menu shows its own title.
+    if (ScreenOpen())
+        return;
     g_Renderer->DrawText(CENTRED, CENTRED, Pulse(4), Pulse(3), Pulse(2), 1, "- P A U S E D -");
 }

@@ -102,18 +102,20 @@ void EditWithPad(float dt)
         DeleteLast();
 }
 
-// A typed character follows the letter the pad was choosing, which is
-// thereby taken.
-void EditWithKeyboard(int8_t& typed)
+// Every character typed since the last step goes in, in order; one that is
+// not printable is passed over. A typed character follows the letter the pad
+// was choosing, which is thereby taken.
+void EditWithKeyboard()
 {
-    if (KeyPressed(SCAN_BACKSPACE)) {
+    if (KeyPressed(SCAN_BACKSPACE))
         DeleteLast();
-        typed = 0;
-    } else if (Printable(typed)) {
-        g_LetterOpen = false;
-        Append(typed);
-        typed = 0;
-    }
+    do {
+        if (Printable(g_App->lastChar)) {
+            g_LetterOpen = false;
+            Append(g_App->lastChar);
+        }
+        g_App->lastChar = 0;
+    } while (TakeNextTypedChar());
 }
 
 }  // namespace
@@ -126,11 +128,12 @@ void ResetName()
     g_Up = g_Down = REPEAT{};
 }
 
-const char* EditName(int8_t& typed, float dt)
+// The letters typed just before Enter belong to the name.
+const char* EditName(float dt)
 {
+    EditWithKeyboard();
     if (KeyPressed(SCAN_ENTER) || PadConfirms())
         return g_Name;
-    EditWithKeyboard(typed);
     EditWithPad(dt);
     return nullptr;
 }

@@ -6,10 +6,10 @@
 
 // An empty name, with no letter under the pad's cursor.
 void ResetName();
-// One step of editing: the character the keyboard typed (consumed when it is
-// taken), Enter, Backspace and the first controller. The finished name once
-// it is confirmed, otherwise null.
-const char* EditName(int8_t& typed, float stepSeconds);
+// One step of editing: every character typed since the last step (taken
+// from the application), Enter, Backspace and the first controller. The
+// finished name once it is confirmed, otherwise null.
+const char* EditName(float stepSeconds);
 // The name as the prompt shows it: the cursor "_" after it, or in its place
 // the letter the pad is choosing.
 const char* ShownName();

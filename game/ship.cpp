@@ -20,6 +20,7 @@
 #include "scene/sprite.h"
 
 SOUNDHANDLE g_ThrustSound = NO_SOUND;
+SOUNDHANDLE g_WindSound = NO_SOUND;
 float g_RespawnTimer = 0;
 float g_WreckSmokeTimer = 0;
 std::optional<RAYHIT> g_GroundHit;
@@ -45,6 +46,11 @@ constexpr float THRUST_FORCE = 5000000;
 constexpr float DRAG_FORCE = 5000;
 constexpr float UPRIGHT_TORQUE = 1000000;
 constexpr float SHOT_SPEED = 250;
+// The wind lies low under the game, from a breath at rest to a rush at
+// full speed, in hundredths of a decibel.
+constexpr int WIND_CALM_VOLUME = -2200;
+constexpr int WIND_RUSH_VOLUME = -900;
+constexpr float WIND_RUSH_SPEED = 400;
 constexpr float STATIC_GUN_MIN_FUEL = 25;
 constexpr int WHEEL_NOTCHES = 240;     // two notches of 120
 constexpr float UPRIGHT_LIMIT = 0.5f;  // cosine of 60 degrees
@@ -57,6 +63,8 @@ constexpr float DUST_REACH = 300;
 constexpr float PUFF_INTERVAL = 0.05f;
 constexpr float WRECK_BLAST = 25000000;
 constexpr float CAMERA_RATE = 1.5f;
+// A new ship never comes closer than this to the terrain's side edges.
+constexpr float EDGE_MARGIN = 1000;
 
 constexpr VECTOR UP{0, 1, 0};
 
@@ -79,6 +87,43 @@ RAYHIT* GroundBelow(VECTOR from) { return RayCast(TerrainGeom(), from.x, from.y,
 
 bool Grounded(C3DOBJECT* object) { return (object->flags & OBJ_GROUNDED) != 0; }
 
+// The terrain's extent, the play plane's x and y; false without a terrain.
+bool TerrainBox(float& minX, float& maxX, float& minY, float& maxY)
+{
+    dGeomID terrain = TerrainGeom();
+    if (!terrain)
+        return false;
+    dReal box[6];
+    dGeomGetAABB(terrain, box);
+    minX = float(box[0]);
+    maxX = float(box[1]);
+    minY = float(box[2]);
+    maxY = float(box[3]);
+    return true;
+}
+
+// Past the terrain's side edges or below its lowest point nothing is left
+// to land on, and higher above its highest point than the fog lets one see
+// the ship could only come back after many minutes of falling: either way
+// the game would never go on.
+bool LostInTheSky(VECTOR p)
+{
+    float minX, maxX, minY, maxY;
+    if (!TerrainBox(minX, maxX, minY, maxY))
+        return false;
+    return p.x < minX || p.x > maxX || p.y < minY || p.y > maxY + FOG_END;
+}
+
+// Where a new ship comes in: above the terrain, however far past its edges
+// the last one was lost.
+float IntoTerrain(float x)
+{
+    float minX, maxX, minY, maxY;
+    if (!TerrainBox(minX, maxX, minY, maxY) || maxX - minX <= 2 * EDGE_MARGIN)
+        return x;
+    return std::clamp(x, minX + EDGE_MARGIN, maxX - EDGE_MARGIN);
+}
+
 // The static gun's beam shows only in steps in which the gun fires.
 void StopStaticGun(CGAME& game)
 {
@@ -93,6 +138,24 @@ void Steer(dBodyID body)
     GetControllerStick(stick, 0, 0);
     float w = std::clamp(-MOUSE_TURN * g_Input->mouseMotion.x - stick.x, -1.0f, 1.0f);
     dBodySetAngularVel(body, 0, 0, TURN_RATE * w);
+}
+
+// The wind plays while a game is under way, louder the faster the ship
+// moves, and stops with the game.
+void UpdateWind(bool underWay)
+{
+    if (!underWay) {
+        if (g_WindSound != NO_SOUND)
+            g_SoundManager->StopSound(g_WindSound);
+        g_WindSound = NO_SOUND;
+        return;
+    }
+    // A loop plays until it is stopped; the step asks nothing of the device.
+    if (g_WindSound == NO_SOUND)
+        g_WindSound = g_SoundManager->StartLoopedSound("snd/wind.wav");
+    float rush = std::min(Vec3Length(LinearVelocity(g_Player)) / WIND_RUSH_SPEED, 1.0f);
+    g_SoundManager->SetSoundVolume(g_WindSound,
+                                   WIND_CALM_VOLUME + int(rush * float(WIND_RUSH_VOLUME - WIND_CALM_VOLUME)));
 }
 
 void StopThrustSound()
@@ -265,6 +328,15 @@ void UpdateWreck(CGAME& game, float dt)
         LoseShip();
 }
 
+// A ship or a wreck lost in the sky is wrecked where it is, as a crash: the
+// wreck has no ground to meet, so it explodes at once.
+void WreckInTheSky(CGAME& game)
+{
+    if (g_Player->IsActive())
+        game.DestroyPlayer(nullptr);
+    game.ExplodeWreck();
+}
+
 // The ray down from the ship feeds the camera and places the shadow.
 void TrackGround()
 {
@@ -319,11 +391,14 @@ void CGAME::UpdatePlayer(float dt)
     SetThrust(0);
     MATRIX r = MatrixRotationQuaternion(g_Player->rotation);
     if (!g_GameOver) {
-        if (g_Player->IsActive())
+        if (g_Player->IsVisible() && LostInTheSky(g_Player->position))
+            WreckInTheSky(*this);
+        else if (g_Player->IsActive())
             FlyShip(*this, dt, r);
         else
             UpdateWreck(*this, dt);
     }
+    UpdateWind(!g_GameOver);
     TrackGround();
     UpdateTractorBeam(dt);
     PlaceThrusterFlame(r);
@@ -412,7 +487,8 @@ void CGAME::PlayWreckSound()
     g_SoundManager->StartSound(sounds[Random(3)]);
 }
 
-// The new ship comes 750 above the ground where the last wreck ended.
+// The new ship comes 750 above the ground where the last wreck ended, or
+// above the terrain's nearest edge when that was past it.
 void CGAME::RespawnPlayer()
 {
     if (!g_Player)
@@ -421,7 +497,7 @@ void CGAME::RespawnPlayer()
     StopBody(g_Player);
     g_Player->EnableGeom();
     g_Player->EnableBody();
-    float x = g_Player->position.x;
+    float x = IntoTerrain(g_Player->position.x);
     RAYHIT* hit = GroundBelow({x, RESPAWN_PROBE_Y, PLAY_PLANE_Z});
     float y = hit ? hit->position.y + RESPAWN_HEIGHT : RESPAWN_PROBE_Y;
     g_Player->SetPosition(x, y, PLAY_PLANE_Z);
@@ -431,6 +507,21 @@ void CGAME::RespawnPlayer()
     g_Player->flags &= ~OBJ_GROUNDED;
     if (!g_GameOver)
         PlayRespawnSound();
+}
+
+void RetireShip(CGAME& game)
+{
+    if (!g_Player)
+        return;
+    StopThrustSound();
+    StopStaticGun(game);
+    game.StopTractorBeam();
+    game.SetThrust(0);
+    g_Player->flags &= ~OBJ_ACTIVE;
+    g_Player->Hide();
+    g_Player->DisableGeom();
+    g_Player->DisableBody();
+    g_PlayerShadow->Hide();
 }
 
 void CGAME::PlayRespawnSound() { g_SoundManager->StartSound("snd/sound243.wav"); }

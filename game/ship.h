@@ -9,6 +9,8 @@
 
 // The thrust loop while it runs.
 extern SOUNDHANDLE g_ThrustSound;
+// The wind loop while a game is under way.
+extern SOUNDHANDLE g_WindSound;
 // Seconds since the wreck exploded.
 extern float g_RespawnTimer;
 // Time gathered towards the wreck's next puffs.
@@ -18,3 +20,8 @@ extern float g_WreckSmokeTimer;
 extern std::optional<RAYHIT> g_GroundHit;
 // Wheel motion not yet turned into a weapon change.
 extern int32_t g_WheelAccumulator;
+
+class CGAME;
+// A game ended from the menu leaves no ship flying over the attract screen:
+// the ship is taken out quietly, its thrust, gun and beam stopped.
+void RetireShip(CGAME& game);

@@ -49,6 +49,13 @@ const char* const PRELOADED_SOUNDS[PRELOADED_SOUND_COUNT] = {
 
 namespace {
 
+// A shot is drawn stretched over the way it travels in this long, so a
+// moving shot reads as a streak and not as a dot on the ground behind it.
+constexpr float SHOT_STREAK_SECONDS = 0.05f;
+
+constexpr COLOUR DUSK_SKY_LIGHT{0.34f, 0.27f, 0.21f, 1};
+constexpr COLOUR SAND_BOUNCE_LIGHT{0.13f, 0.095f, 0.07f, 1};
+
 // Collision categories: the bits each kind of object is, and the bits it meets.
 constexpr uint32_t CATEGORY_SHIP = 2;
 constexpr uint32_t CATEGORY_TERRAIN = 4;
@@ -83,7 +90,11 @@ void CreateDisplay()
     g_Renderer->CreateDevice(1024, 768, false);
     g_Renderer->SetPerspective(60, float(ScreenWidth()) / float(ScreenHeight()), 10, 100000);
     g_Renderer->ApplyProjection();
-    g_Renderer->SetFog(true, 25000, 80000, 0.25f, 0.25f, 0.25f, 1.0f);
+    g_Renderer->SetFog(true, 25000, FOG_END, 0.25f, 0.25f, 0.25f, 1.0f);
+    // The dusk sky lights what the two lights miss warm from above, the
+    // sand dimly from below, so no underside is a black cut-out.
+    if (GFXDEVICE* device = RendererDevice())
+        device->SetHemisphereAmbient(DUSK_SKY_LIGHT, SAND_BOUNCE_LIGHT);
     g_Renderer->SetSky(g_Renderer->LoadTexture("tga/sky.tga"));
     g_Renderer->CreateFont("comic", 12, 12, 2);
 }
@@ -191,6 +202,7 @@ void CreateProjectiles()
         record = new ProjectileRecord();
         record->object = CreateShot("PROJ", 6, "tga/effects/dotorang.tga", CATEGORY_PROJECTILE, PROJECTILE_COLLIDES);
         record->object->SetColour(0, 1, 0, 1);
+        record->object->streak = SHOT_STREAK_SECONDS;
         record->object->DisableGravity();
         Park(record->object);
         record->object->userData = record;

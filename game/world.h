@@ -18,6 +18,8 @@ constexpr int STATION_COUNT = 20;
 constexpr int POD_COUNT = 10;
 constexpr int BOMBLET_COUNT = 6;
 constexpr int PARTICLE_COUNT = 500;
+// Beyond this distance from the eye the fog hides everything.
+constexpr float FOG_END = 80000.0f;
 
 struct ProjectileRecord {
     C3DSPRITE* object = nullptr;

@@ -15,6 +15,16 @@ constexpr int BUTTON_HAT_LEFT = 13;
 constexpr int BUTTON_HAT_RIGHT = 14;
 constexpr int BUTTON_HAT_UP = 15;
 
+// Two notches of the wheel: one weapon step.
+constexpr float WEAPON_WHEEL = 240;
+
+// Set-1 scan codes; an extended key shares the code of its keypad twin.
+constexpr uint8_t SCAN_Q = 16, SCAN_E = 18, SCAN_Z = 44, SCAN_X = 45;
+constexpr uint8_t SCAN_UP = 72, SCAN_PAGE_UP = 73, SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_PAGE_DOWN = 81;
+
+// A press shorter than a step is still held for that one step.
+bool ScanHeld(uint8_t scan) { return scan && g_App && (g_App->keys[scan] || g_App->taps[scan]); }
+
 // The hat presses the buttons of the directions it leans to; a diagonal
 // presses two. It only ever sets a button, so a real button there still
 // counts, and other angles (centred among them) press nothing.
@@ -31,6 +41,9 @@ void FoldHat(uint8_t* buttons, uint32_t degrees)
 }
 
 }  // namespace
+
+const KEYBINDINGS DEFAULT_KEYS{
+    {SCAN_LEFT, SCAN_RIGHT, SCAN_UP, SCAN_Z, SCAN_X, SCAN_Q, SCAN_E, SCAN_PAGE_UP, SCAN_PAGE_DOWN}};
 
 CINPUT::CINPUT() { g_Input = this; }
 
@@ -71,6 +84,54 @@ void CINPUT::UpdateDevices(float)
         if (controllerDevices[k])
             UpdateController(k);
     TakeNewControllers();
+    NoteDeviceInUse();
+    AddKeyboardFlight();
+}
+
+bool CINPUT::ActionHeld(KEYACTION action) const { return ScanHeld(keyBindings.scan[action]); }
+
+void CINPUT::AddKeyboardFlight()
+{
+    bool previous = ActionHeld(KEY_PREVIOUS_WEAPON) || ActionHeld(KEY_PREVIOUS_WEAPON_2);
+    bool next = ActionHeld(KEY_NEXT_WEAPON) || ActionHeld(KEY_NEXT_WEAPON_2);
+    bool previousPressed = previous && !weaponKeysHeld[0];
+    bool nextPressed = next && !weaponKeysHeld[1];
+    weaponKeysHeld[0] = previous;
+    weaponKeysHeld[1] = next;
+    // Unread, the mouse repeats its last motion: only the keys' part changes.
+    mouseMotion -= keyMotion;
+    keyMotion = {};
+    if (!keyboardFlying)
+        return;
+    keyMotion.x = KEY_TURN_MOTION * (float(ActionHeld(KEY_TURN_RIGHT)) - float(ActionHeld(KEY_TURN_LEFT)));
+    if (previousPressed)
+        keyMotion.z += WEAPON_WHEEL;
+    if (nextPressed)
+        keyMotion.z -= WEAPON_WHEEL;
+    mouseMotion += keyMotion;
+    if (ActionHeld(KEY_THRUST))
+        mouseButtons |= MOUSE_RIGHT;
+    if (ActionHeld(KEY_FIRE))
+        mouseButtons |= MOUSE_LEFT;
+    if (ActionHeld(KEY_ALTERNATE))
+        mouseButtons |= MOUSE_MIDDLE;
+}
+
+// Any of the flying keys counts for the keyboard; a pad's button or stick
+// for the pad; a mouse button or motion for the mouse.
+void CINPUT::NoteDeviceInUse()
+{
+    for (uint8_t scan : keyBindings.scan)
+        if (ScanHeld(scan))
+            lastDevice = INPUTDEVICE::KEYBOARD;
+    VECTOR moved = mouseMotion - keyMotion;
+    if (mouseButtons != 0 || moved.x != 0 || moved.z != 0)
+        lastDevice = INPUTDEVICE::MOUSE;
+    for (int b = 0; b < CONTROLLER_BUTTONS; ++b)
+        if (controllerButtons[0][b])
+            lastDevice = INPUTDEVICE::PAD;
+    if (controllerSticks[0][0].x != 0 || controllerSticks[0][1].y != 0)
+        lastDevice = INPUTDEVICE::PAD;
 }
 
 void CINPUT::UnacquireMouseDevice()
@@ -89,7 +150,8 @@ void CINPUT::UpdateMouse()
     }
     MOUSESTATE state;
     if (ReadPlatformMouse(state)) {
-        mouseMotion = {float(state.x), float(state.y), float(state.wheel)};
+        mouseMotion = {float(state.x) * mouseSensitivity, float(state.y) * mouseSensitivity, float(state.wheel)};
+        keyMotion = {};
         mouseButtons = state.buttons;
         return;
     }
@@ -97,6 +159,7 @@ void CINPUT::UpdateMouse()
     // not keep turning or thrusting, and is taken again once the game is
     // back in front.
     mouseMotion = {};
+    keyMotion = {};
     mouseButtons = 0;
     if (g_Active)
         AcquirePlatformMouse();

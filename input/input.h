@@ -17,6 +17,36 @@ constexpr int PAD_LEFT = 13;
 constexpr int PAD_RIGHT = 14;
 constexpr int PAD_UP = 15;
 
+// The keyboard's flying actions, each on one key (set-1 scan code, 0 for
+// none). The weapon choice has two keys each way.
+enum KEYACTION {
+    KEY_TURN_LEFT,
+    KEY_TURN_RIGHT,
+    KEY_THRUST,
+    KEY_FIRE,
+    KEY_ALTERNATE,
+    KEY_PREVIOUS_WEAPON,
+    KEY_NEXT_WEAPON,
+    KEY_PREVIOUS_WEAPON_2,
+    KEY_NEXT_WEAPON_2,
+    KEY_ACTION_COUNT
+};
+
+struct KEYBINDINGS {
+    uint8_t scan[KEY_ACTION_COUNT];
+};
+
+// Left, Right, Up, Z, X, Q, E, Page Up, Page Down: clear of the debug keys
+// and their left Control.
+extern const KEYBINDINGS DEFAULT_KEYS;
+
+// Mouse motion a turning key adds each step: 0.8 of the full turn rate, half
+// a turn in about 0.7 s.
+constexpr float KEY_TURN_MOTION = 8;
+
+// The device that gave the last input, for the help card.
+enum class INPUTDEVICE { MOUSE, KEYBOARD, PAD };
+
 class CINPUT {
 public:
     CINPUT();
@@ -39,17 +69,32 @@ public:
     uint8_t previousControllerButtons[MAX_CONTROLLERS][CONTROLLER_BUTTONS]{};
     uint32_t hatDirection[MAX_CONTROLLERS]{};  // whole degrees; HAT_CENTRED / 100 when centred
     uint32_t previousHatDirection[MAX_CONTROLLERS]{};
+    // What the flying keys added to this step's mouse motion.
+    VECTOR keyMotion{};
     bool controllerService = false;  // the joystick services started
     CONTROLLER* controllerDevices[MAX_CONTROLLERS]{};
     bool mouseDevice = false;
+    // The player's knobs: a factor on the mouse's motion, and the flying keys.
+    float mouseSensitivity = 1;
+    KEYBINDINGS keyBindings = DEFAULT_KEYS;
+    // Off while the keys mean something else (a name typed, a menu open).
+    bool keyboardFlying = true;
+    INPUTDEVICE lastDevice = INPUTDEVICE::MOUSE;
 
 private:
     void UpdateMouse();
+    // The flying keys, read as the mouse they stand for: turning as motion,
+    // thrust and fire as buttons, the weapon keys as two wheel notches.
+    void AddKeyboardFlight();
+    void NoteDeviceInUse();
+    bool ActionHeld(KEYACTION action) const;
     void UpdateController(int controller);
     void StoreController(int controller, const CONTROLLERSTATE& state);
     void HoldController(int controller);
     void FreeController(int controller);
     void TakeNewControllers();
+
+    bool weaponKeysHeld[2]{};  // previous, next: a weapon key counts once a press
 };
 
 extern CINPUT* g_Input;

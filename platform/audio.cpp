@@ -251,3 +251,9 @@ void PauseAllVoices(bool paused)
     else
         Mix_Resume(-1);
 }
+
+void SetMasterVolume(float fraction)
+{
+    if (g_AudioOpen)
+        Mix_MasterVolume(static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}

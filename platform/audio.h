@@ -45,3 +45,6 @@ void SetVoiceLevel(AUDIOVOICE voice, int volume, int pan);
 void StopVoice(AUDIOVOICE voice);
 // Holds or resumes every voice where it is; a voice started while held plays.
 void PauseAllVoices(bool paused);
+// The level of the whole mix, 0 (silent) to 1 (as mixed), for every voice
+// playing and to come.
+void SetMasterVolume(float fraction);

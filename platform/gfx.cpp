@@ -29,11 +29,12 @@ GFXDEVICE::GFXDEVICE(int32_t backBufferWidth, int32_t backBufferHeight)
 {
 }
 
-std::unique_ptr<TEXTURE> GFXDEVICE::CreateTextureFromFile(const char* path)
+std::unique_ptr<TEXTURE> GFXDEVICE::CreateTextureFromFile(const char* path, int32_t cells)
 {
     GFXIMAGE image;
     if (!LoadImageFile(path, image))
         return nullptr;
+    image.cells = cells;
     return CreateTexture(image);
 }
 

@@ -159,6 +159,9 @@ struct GFXIMAGE {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> pixels;
+    // An atlas of cells x cells equal pictures (a flipbook's frames), each
+    // drawn on its own; 1 for a single picture.
+    int32_t cells = 1;
 
     // The pixel as a packed A8R8G8B8 word.
     uint32_t Pixel(int32_t x, int32_t y) const;
@@ -177,6 +180,7 @@ struct TEXTURE {
     virtual ~TEXTURE() = default;
     int32_t width = 0;
     int32_t height = 0;
+    int32_t cells = 1;  // as its image's
 };
 
 enum VERTEXFORMAT {
@@ -278,12 +282,21 @@ public:
     virtual void SetMaterial(const MaterialRecord& material) = 0;
     virtual void SetLight(int32_t index, const LightRecord& light) = 0;
     virtual void LightEnable(int32_t index, bool enable) = 0;
+    // Light from the whole sky above and the ground below, on top of the
+    // lights: a lit vertex with a normal gains its material's diffuse colour
+    // times a blend of the two, all sky facing up, all ground facing down.
+    // Black, as a new device starts, adds nothing.
+    virtual void SetHemisphereAmbient(const COLOUR& sky, const COLOUR& ground)
+    {
+        hemisphereSky = sky;
+        hemisphereGround = ground;
+    }
     // Null unbinds; the stage then samples opaque white.
     virtual void SetTexture(int32_t stage, TEXTURE* texture) = 0;
 
     // Null when the device cannot make it.
     virtual std::unique_ptr<TEXTURE> CreateTexture(const GFXIMAGE& image) = 0;
-    std::unique_ptr<TEXTURE> CreateTextureFromFile(const char* path);
+    std::unique_ptr<TEXTURE> CreateTextureFromFile(const char* path, int32_t cells = 1);
     virtual std::unique_ptr<GFXVERTEXBUFFER> CreateVertexBuffer(VERTEXFORMAT format, uint32_t count) = 0;
     virtual std::unique_ptr<GFXINDEXBUFFER> CreateIndexBuffer(uint32_t count) = 0;
     virtual std::unique_ptr<GFXSPRITE> CreateSprite() = 0;
@@ -330,6 +343,8 @@ protected:
     const int32_t backBufferHeight;
     bool captureRequested = false;
     GFXIMAGE capturedFrame;
+    COLOUR hemisphereSky{0, 0, 0, 0};
+    COLOUR hemisphereGround{0, 0, 0, 0};
 };
 
 // Makes the device the renderer draws through, on the window given, with the

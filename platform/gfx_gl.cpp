@@ -81,9 +81,11 @@ bool HasClipControl() { return epoxy_gl_version() >= 45 || epoxy_has_gl_extensio
 
 
 // The next level of a mip chain: each texel the mean of the two by two it
-// covers (one row or column at an odd edge). Made here rather than by
-// glGenerateMipmap, which a software driver runs as a draw per level and
-// must first compile a shader for: that cost the start a quarter of a second.
+// covers (one row or column at an odd edge), its colour weighted by alpha so
+// the colour of clear texels does not bleed into a sprite's visible edge.
+// Made here rather than by glGenerateMipmap, which a software driver runs as
+// a draw per level and must first compile a shader for: that cost the start
+// a quarter of a second.
 GFXIMAGE HalfSize(const GFXIMAGE& image)
 {
     GFXIMAGE half;
@@ -94,11 +96,23 @@ GFXIMAGE HalfSize(const GFXIMAGE& image)
         int32_t y0 = std::min(2 * y, image.height - 1), y1 = std::min(2 * y + 1, image.height - 1);
         for (int32_t x = 0; x < half.width; ++x) {
             int32_t x0 = std::min(2 * x, image.width - 1), x1 = std::min(2 * x + 1, image.width - 1);
-            for (int c = 0; c < 4; ++c) {
-                auto at = [&](int32_t px, int32_t py) { return image.pixels[(size_t(py) * image.width + px) * 4 + c]; };
-                int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-                half.pixels[(size_t(y) * half.width + x) * 4 + c] = uint8_t((sum + 2) / 4);
+            const uint8_t* texels[4] = {&image.pixels[(size_t(y0) * image.width + x0) * 4],
+                                        &image.pixels[(size_t(y0) * image.width + x1) * 4],
+                                        &image.pixels[(size_t(y1) * image.width + x0) * 4],
+                                        &image.pixels[(size_t(y1) * image.width + x1) * 4]};
+            int alpha = 0, weighted[3] = {}, plain[3] = {};
+            for (const uint8_t* t : texels) {
+                alpha += t[3];
+                for (int c = 0; c < 3; ++c) {
+                    weighted[c] += t[c] * t[3];
+                    plain[c] += t[c];
+                }
             }
+            uint8_t* out = &half.pixels[(size_t(y) * half.width + x) * 4];
+            // Where all four are clear, nothing weights them: keep their mean.
+            for (int c = 0; c < 3; ++c)
+                out[c] = uint8_t(alpha > 0 ? (weighted[c] + alpha / 2) / alpha : (plain[c] + 2) / 4);
+            out[3] = uint8_t((alpha + 2) / 4);
         }
     }
     return half;
@@ -208,24 +222,27 @@ VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t back
 
 TEXTUREFIT FitToOpaquePart(const GFXIMAGE& image)
 {
-    int32_t left = image.width, top = image.height, right = -1, bottom = -1;
-    for (int32_t y = 0; y < image.height; ++y)
-        for (int32_t x = 0; x < image.width; ++x)
+    const int32_t cells = std::max(image.cells, 1);
+    const int32_t cellWidth = image.width / cells, cellHeight = image.height / cells;
+    if (cellWidth <= 0 || cellHeight <= 0)
+        return {};
+    int32_t left = cellWidth, top = cellHeight, right = -1, bottom = -1;
+    for (int32_t y = 0; y < cellHeight * cells; ++y)
+        for (int32_t x = 0; x < cellWidth * cells; ++x)
             if (image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3] != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                left = std::min(left, x % cellWidth);
+                right = std::max(right, x % cellWidth);
+                top = std::min(top, y % cellHeight);
+                bottom = std::max(bottom, y % cellHeight);
             }
     if (right < 0)
         return {0, 0, 0, 0};
     // Filtering reaches a texel beyond the last visible one; a coarser
     // mip level reaches further, where the sprite is a few pixels wide.
     constexpr int32_t MARGIN = 2;
-    const float w = float(image.width), h = float(image.height);
+    const float w = float(cellWidth), h = float(cellHeight);
     return {float(std::max(left - MARGIN, 0)) / w, float(std::max(top - MARGIN, 0)) / h,
-            float(std::min(right + 1 + MARGIN, image.width)) / w,
-            float(std::min(bottom + 1 + MARGIN, image.height)) / h};
+            float(std::min(right + 1 + MARGIN, cellWidth)) / w, float(std::min(bottom + 1 + MARGIN, cellHeight)) / h};
 }
 
 GLTEXTURE::GLTEXTURE(GLDEVICE& device, GLuint name) : device(device), name(name) {}
@@ -487,6 +504,12 @@ void GLDEVICE::LightEnable(int32_t index, bool enable)
     dirty |= DIRTY_LIGHTS;
 }
 
+void GLDEVICE::SetHemisphereAmbient(const COLOUR& sky, const COLOUR& ground)
+{
+    GFXDEVICE::SetHemisphereAmbient(sky, ground);
+    dirty |= DIRTY_LIGHTS;
+}
+
 void GLDEVICE::SetTexture(int32_t stage, TEXTURE* newTexture)
 {
     if (stage != 0)
@@ -513,6 +536,7 @@ std::unique_ptr<TEXTURE> GLDEVICE::CreateTexture(const GFXIMAGE& image)
     auto made = std::make_unique<GLTEXTURE>(*this, name);
     made->width = image.width;
     made->height = image.height;
+    made->cells = image.cells;
     made->fit = FitToOpaquePart(image);
     return made;
 }
@@ -607,6 +631,8 @@ void GLDEVICE::UploadLights()
         ++count;
     }
     glUniform1i(program3D->lightCount, count);
+    glUniform3f(program3D->hemisphereSky, hemisphereSky.r, hemisphereSky.g, hemisphereSky.b);
+    glUniform3f(program3D->hemisphereGround, hemisphereGround.r, hemisphereGround.g, hemisphereGround.b);
     if (count == 0)
         return;
     glUniform3fv(program3D->lightDirection, count, &direction[0][0]);

@@ -11,7 +11,8 @@ class GLDEVICE;
 
 // The part of a texture's image that is not fully transparent, in texture
 // coordinates, grown by a margin for filtering; the whole image when it has
-// no transparent border.
+// no transparent border. In an atlas, the part of a cell that any of its
+// cells shows, in the cell's own coordinates.
 struct TEXTUREFIT {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
@@ -113,6 +114,7 @@ struct PROGRAM3D {
     GLint lighting, normalizeNormals, specularEnable;
     GLint materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower;
     GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
+    GLint hemisphereSky, hemisphereGround;
     GLint hasTexture, colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
     GLint fogEnd, fogRange, fogColour;
 };
@@ -175,6 +177,7 @@ public:
     void SetMaterial(const MaterialRecord& material) override;
     void SetLight(int32_t index, const LightRecord& light) override;
     void LightEnable(int32_t index, bool enable) override;
+    void SetHemisphereAmbient(const COLOUR& sky, const COLOUR& ground) override;
     void SetTexture(int32_t stage, TEXTURE* texture) override;
 
     std::unique_ptr<TEXTURE> CreateTexture(const GFXIMAGE& image) override;

@@ -40,6 +40,8 @@ uniform vec3 lightDirection[8];
 uniform vec3 lightDiffuse[8];
 uniform vec3 lightSpecular[8];
 uniform vec3 lightAmbient[8];
+uniform vec3 hemisphereSky;
+uniform vec3 hemisphereGround;
 
 out vec4 diffuseColour;
 out vec3 specularColour;
@@ -65,6 +67,12 @@ void main()
     vec3 toEye = eyePosition - worldPosition.xyz;
     toEye = dot(toEye, toEye) > 0.0 ? normalize(toEye) : vec3(0.0);
     vec3 colour = materialEmissive.rgb;
+    // A face turned from every light still shows its shape: the sky above
+    // lights it warm, the ground below dim.
+    if (dot(normal, normal) > 0.0) {
+        float up = 0.5 + 0.5 * normalize(normal).y;
+        colour += materialDiffuse.rgb * mix(hemisphereGround, hemisphereSky, up);
+    }
     for (int i = 0; i < lightCount; ++i) {
         colour += materialAmbient.rgb * lightAmbient[i];
         if (dot(lightDirection[i], lightDirection[i]) == 0.0)
@@ -380,6 +388,8 @@ bool BuildProgram3D(PROGRAM3D& p, bool modulate, bool fog, bool specular)
     p.lightDiffuse = at("lightDiffuse");
     p.lightSpecular = at("lightSpecular");
     p.lightAmbient = at("lightAmbient");
+    p.hemisphereSky = at("hemisphereSky");
+    p.hemisphereGround = at("hemisphereGround");
     p.hasTexture = at("hasTexture");
     p.colourOp = at("colourOp");
     p.colourArg1 = at("colourArg1");

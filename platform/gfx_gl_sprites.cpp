@@ -23,13 +23,16 @@ bool StageModulates(uint32_t op, uint32_t arg1, uint32_t arg2)
 }
 
 // The unit quad's strip, as every sprite draws it: corners top left, top
-// right, bottom left, bottom right over the whole texture, and a
-// parallelogram, so each point of it follows from its texture coordinates.
-bool IsWholeTextureParallelogram(const VERTEX_UV q[4])
+// right, bottom left, bottom right over the whole texture or one cell of an
+// atlas of `cells` x `cells`, and a parallelogram, so each point of it
+// follows from its texture coordinates.
+bool IsCellParallelogram(const VERTEX_UV q[4], int32_t cells)
 {
-    const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const float side = 1.0f / float(std::max(cells, 1));
+    const float u0 = q[0].u, v0 = q[0].v;
+    const float uv[4][2] = {{u0, v0}, {u0 + side, v0}, {u0, v0 + side}, {u0 + side, v0 + side}};
     for (int i = 0; i < 4; ++i)
-        if (q[i].u != uv[i][0] || q[i].v != uv[i][1])
+        if (std::fabs(q[i].u - uv[i][0]) > 1e-6f || std::fabs(q[i].v - uv[i][1]) > 1e-6f)
             return false;
     const float tolerance = 1e-4f * (std::fabs(q[1].x - q[0].x) + std::fabs(q[2].y - q[0].y) +
                                      std::fabs(q[1].y - q[0].y) + std::fabs(q[2].x - q[0].x) + 1e-6f);
@@ -38,11 +41,14 @@ bool IsWholeTextureParallelogram(const VERTEX_UV q[4])
            std::fabs(q[1].z + q[2].z - q[0].z - q[3].z) <= tolerance;
 }
 
+// The point at (u, v) of the quad's own 0..1 span, with its texture
+// coordinates in the cell the quad shows.
 VERTEX_UV PointAt(const VERTEX_UV q[4], float u, float v)
 {
     return {q[0].x + u * (q[1].x - q[0].x) + v * (q[2].x - q[0].x),
             q[0].y + u * (q[1].y - q[0].y) + v * (q[2].y - q[0].y),
-            q[0].z + u * (q[1].z - q[0].z) + v * (q[2].z - q[0].z), u, v};
+            q[0].z + u * (q[1].z - q[0].z) + v * (q[2].z - q[0].z), q[0].u + u * (q[1].u - q[0].u),
+            q[0].v + v * (q[2].v - q[0].v)};
 }
 
 }  // namespace
@@ -101,7 +107,7 @@ void GLDEVICE::BatchSprite(uint32_t startVertex)
     spriteTexture = texture;
     VERTEX_UV corners[4];
     std::copy_n(static_cast<const VERTEX_UV*>(stream->Lock()) + startVertex, 4, corners);
-    if (CanFitSprite() && IsWholeTextureParallelogram(corners)) {
+    if (CanFitSprite() && IsCellParallelogram(corners, texture->cells)) {
         const TEXTUREFIT& fit = texture->fit;
         if (fit.u0 >= fit.u1 || fit.v0 >= fit.v1)
             return;  // nothing of it shows

@@ -125,6 +125,7 @@ std::unique_ptr<TEXTURE> RECORDINGDEVICE::CreateTexture(const GFXIMAGE& image)
     auto made = std::make_unique<TEXTURE>();
     made->width = image.width;
     made->height = image.height;
+    made->cells = image.cells;
     return made;
 }
 

@@ -196,3 +196,24 @@ bool CRENDERER::ShowKeptScene()
     return holdScene && sceneKept && same(keptView, view) && same(keptProjection, projection) &&
            device->DrawKeptScene();
 }
+
+// --- Display settings the options screen sets ---
+namespace {
+bool g_Widescreen = true;
+float g_TextScale = 1;
+bool g_VerticalSync = true;
+bool g_Fullscreen = true;
+QUALITY g_GraphicsQuality = QUALITY::AUTO;
+}  // namespace
+
+void SetWidescreen(bool on) { g_Widescreen = on; }
+bool Widescreen() { return g_Widescreen; }
+void SetTextScale(float scale) { g_TextScale = scale; }
+float TextScale() { return g_TextScale; }
+void SetVerticalSync(bool on) { g_VerticalSync = on; }
+bool VerticalSync() { return g_VerticalSync; }
+void SetFullscreen(bool on) { g_Fullscreen = on; }
+bool Fullscreen() { return g_Fullscreen; }
+void SetGraphicsQuality(QUALITY quality) { g_GraphicsQuality = quality; }
+QUALITY GraphicsQuality() { return g_GraphicsQuality; }
+// --- end of the display settings ---

@@ -127,3 +127,18 @@ extern CRENDERER* g_Renderer;
 
 // The renderer's device; none without a renderer or before it has one.
 inline GFXDEVICE* RendererDevice() { return g_Renderer ? g_Renderer->Device() : nullptr; }
+
+// --- Display settings the options screen sets ---
+// Each stores the player's choice; the display applies it.
+void SetWidescreen(bool on);
+bool Widescreen();
+void SetTextScale(float scale);  // 1, 1.5 or 2
+float TextScale();
+void SetVerticalSync(bool on);
+bool VerticalSync();
+void SetFullscreen(bool on);  // window is 1024 x 768 unless the settings say otherwise
+bool Fullscreen();
+enum class QUALITY { AUTO, LOW, MEDIUM, HIGH };
+void SetGraphicsQuality(QUALITY quality);
+QUALITY GraphicsQuality();
+// --- end of the display settings ---

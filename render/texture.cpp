@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/application.h"
+#include "render/flipbook.h"
 #include "render/renderer.h"
 
 namespace {
@@ -42,7 +43,8 @@ TEXTURE* CRENDERER::LoadTexture(const char* name)
         Log("LoadTexture(%s): name too long", name);
         return nullptr;
     }
-    std::unique_ptr<TEXTURE> texture = device ? device->CreateTextureFromFile(name) : nullptr;
+    const int32_t cells = FlipbookFrames(name) > 1 ? FLIPBOOK_SIDE : 1;
+    std::unique_ptr<TEXTURE> texture = device ? device->CreateTextureFromFile(name, cells) : nullptr;
     if (!texture) {
         Log("LoadTexture(%s): file not found", name);
         return nullptr;

@@ -102,6 +102,13 @@ bool CSOUNDMANAGER::IsSoundPlaying(SOUNDHANDLE sound)
     return false;
 }
 
+void CSOUNDMANAGER::SetSoundVolume(SOUNDHANDLE sound, int volume)
+{
+    for (const PlayingSound& playing : playingSounds)
+        if (playing.handle == sound && !playing.owner)
+            SetVoiceLevel(playing.voice, std::clamp(volume, int(AUDIO_SILENT), 0), 0);
+}
+
 // Retires finished instances and places the rest; a looped instance never
 // finishes, so only StopSound ends it.
 void CSOUNDMANAGER::UpdateSounds(float seconds)
@@ -122,6 +129,13 @@ void CSOUNDMANAGER::UpdateSounds(float seconds)
 }
 
 void CSOUNDMANAGER::PauseSounds(bool paused) { PauseAllVoices(paused); }
+
+void CSOUNDMANAGER::SetVolume(int level, bool mute)
+{
+    volume = std::clamp(level, 0, MAX_VOLUME);
+    muted = mute;
+    SetMasterVolume(muted ? 0.0f : float(volume) / float(MAX_VOLUME));
+}
 
 // Finds the name in the cache or loads the file once; null for a name that
 // does not fit, which is never loaded.

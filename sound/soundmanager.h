@@ -39,6 +39,8 @@ struct SOUNDLEVEL {
 };
 SOUNDLEVEL PlaceSound(VECTOR offset, float distanceScale);
 
+constexpr int MAX_VOLUME = 10;
+
 class CSOUNDMANAGER {
 public:
     CSOUNDMANAGER();
@@ -50,10 +52,17 @@ public:
     SOUNDHANDLE StartSound(const char* name, C3DOBJECT* owner = nullptr);
     SOUNDHANDLE StartLoopedSound(const char* name, C3DOBJECT* owner = nullptr);
     void StopSound(SOUNDHANDLE sound);
+    // The level of a playing sound that follows no owner, in hundredths of
+    // a decibel (0 full, AUDIO_SILENT silent), centred.
+    void SetSoundVolume(SOUNDHANDLE sound, int volume);
     bool IsSoundPlaying(SOUNDHANDLE sound);
     void UpdateSounds(float seconds);
     // The game's pause holds every sound playing, loops among them.
     void PauseSounds(bool paused);
+    // The player's effects volume, 0 to 10 (as mixed), and the mute above it.
+    void SetVolume(int level, bool muted);
+    int Volume() const { return volume; }
+    bool Muted() const { return muted; }
 
     float distanceScale = 1.0f;
     VECTOR listenerPosition{};
@@ -63,6 +72,8 @@ public:
     std::vector<PlayingSound> playingSounds;      // one record per sounding instance
 
 private:
+    int volume = MAX_VOLUME;
+    bool muted = false;
     SoundCacheEntry* CacheEntry(const char* name);
     SOUNDHANDLE StartInstance(const char* name, C3DOBJECT* owner, bool loop);
     SOUNDLEVEL LevelOf(const PlayingSound& sound) const;

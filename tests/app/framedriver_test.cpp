@@ -174,7 +174,7 @@ TEST_F(FrameDriver, AStallRunsAtMostAQuarterSecondOfSteps)
 
 TEST_F(FrameDriver, ComingBackToTheWindowDoesNotReplayTheTimeAway)
 {
-    for (bool pausedWithP : {false, true}) {
+    for (bool pausedWithP : {true, false}) {
         app->SetPaused(pausedWithP);
         RunFrame(STEP_SECONDS);
         app->MsgProc(nullptr, MSG_ACTIVATEAPP, 0, 0);
@@ -184,7 +184,7 @@ TEST_F(FrameDriver, ComingBackToTheWindowDoesNotReplayTheTimeAway)
         EXPECT_EQ(g_StepsThisFrame, 0) << "paused with P: " << pausedWithP;
         RunFrame(STEP_SECONDS);
         EXPECT_EQ(g_StepsThisFrame, 1) << "paused with P: " << pausedWithP;
-        EXPECT_FALSE(g_Paused);
+        EXPECT_EQ(g_Paused, pausedWithP);
     }
 }
 

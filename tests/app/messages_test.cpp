@@ -64,15 +64,22 @@ TEST_F(Messages, PressAndReleaseBeforeTheStepCountsAsOnePress)
     EXPECT_FALSE(KeyPressed(SCAN_P));
 }
 
-TEST_F(Messages, DeactivationPausesAndActivationResumesEvenAfterAPause)
+// Losing the focus twice in a row, as a window manager may report it, must
+// not make the game's own pause look like the player's.
+TEST_F(Messages, DeactivationPausesAndActivationRestoresThePauseAsItWas)
 {
-    app->SetPaused(true);  // the player pressed P
-    Send(MSG_ACTIVATEAPP, 0);
-    EXPECT_FALSE(g_Active);
-    EXPECT_TRUE(g_Paused);
-    Send(MSG_ACTIVATEAPP, 1);
-    EXPECT_TRUE(g_Active);
-    EXPECT_FALSE(g_Paused);
+    for (bool pausedWithP : {false, true}) {
+        for (int losses : {1, 2}) {
+            app->SetPaused(pausedWithP);
+            for (int i = 0; i < losses; ++i)
+                Send(MSG_ACTIVATEAPP, 0);
+            EXPECT_FALSE(g_Active);
+            EXPECT_TRUE(g_Paused);
+            Send(MSG_ACTIVATEAPP, 1);
+            EXPECT_TRUE(g_Active);
+            EXPECT_EQ(g_Paused, pausedWithP) << "paused with P: " << pausedWithP << ", losses: " << losses;
+        }
+    }
 }
 
 TEST_F(Messages, CloseQuitAndAltF4EndTheLoop)

@@ -13,6 +13,7 @@
 
 #include "assets/asset_support.h"
 #include "game/world.h"
+#include "render/flipbook.h"
 #include "platform/gfx_mesh.h"
 
 namespace {
@@ -258,11 +259,102 @@ RGBAIMAGE LoadRgba(const std::string& file)
     return image;
 }
 
+int CellsAcross(const std::string& file) { return FlipbookFrames(file.c_str()) > 1 ? FLIPBOOK_SIDE : 1; }
+
+// One frame of a flipbook's atlas, or the whole picture of a still texture.
+RGBAIMAGE Frame(const RGBAIMAGE& atlas, int cells, int frame)
+{
+    RGBAIMAGE cell;
+    cell.w = atlas.w / cells;
+    cell.h = atlas.h / cells;
+    const int left = (frame % cells) * cell.w, top = (frame / cells) * cell.h;
+    for (int y = 0; y < cell.h; ++y)
+        cell.pixels.insert(cell.pixels.end(), atlas.At(left, top + y), atlas.At(left, top + y) + cell.w * 4);
+    return cell;
+}
+
+// The alpha of the next mip level: the mean of each two by two.
+RGBAIMAGE HalveAlpha(const RGBAIMAGE& image)
+{
+    RGBAIMAGE half;
+    half.w = image.w / 2;
+    half.h = image.h / 2;
+    half.pixels.assign(size_t(half.w * half.h) * 4, 0);
+    for (int y = 0; y < half.h; ++y)
+        for (int x = 0; x < half.w; ++x) {
+            int sum = image.At(2 * x, 2 * y)[3] + image.At(2 * x + 1, 2 * y)[3] + image.At(2 * x, 2 * y + 1)[3] +
+                      image.At(2 * x + 1, 2 * y + 1)[3];
+            half.pixels[size_t(y * half.w + x) * 4 + 3] = Uint8((sum + 2) / 4);
+        }
+    return half;
+}
+
+// Mean brightness weighted by alpha over the texels whose distance from the
+// centre, in half widths, lies in [from, to).
+double RingBrightness(const RGBAIMAGE& image, double from, double to)
+{
+    double sum = 0, weight = 0;
+    for (int y = 0; y < image.h; ++y)
+        for (int x = 0; x < image.w; ++x) {
+            double u = (x + 0.5) / image.w * 2 - 1, v = (y + 0.5) / image.h * 2 - 1;
+            double r = std::sqrt(u * u + v * v);
+            if (r < from || r >= to)
+                continue;
+            const Uint8* p = image.At(x, y);
+            sum += (p[0] + p[1] + p[2]) * p[3] / 255.0;
+            weight += 1;
+        }
+    return weight > 0 ? sum / weight : 0;
+}
+
+double MeanDifference(const RGBAIMAGE& a, const RGBAIMAGE& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+    return sum / double(a.pixels.size());
+}
+
 }  // namespace
 
-// Smooth shapes read as flat cut-outs: fire, sparks, flares and smoke carry
-// noise all through (brightness bends from texel to texel, where a smooth
-// shape only slopes) and fire burns white-hot inside.
+// Every flipbook in the manifest: its frames fill the atlas, each burns or
+// billows hotter at its middle than at its edge, each differs from the one
+// before, and no frame reaches the border of its cell, at the top level or in
+// the mip levels down to cells of 16 texels, so no frame bleeds into the next.
+TEST(AssetFiles, FlipbooksHoldDistinctFramesWithClearCellBorders)
+{
+    for (const FLIPBOOK& book : FLIPBOOKS) {
+        SCOPED_TRACE(book.texture);
+        RGBAIMAGE atlas = LoadRgba(book.texture);
+        ASSERT_GT(atlas.w, 0);
+        ASSERT_EQ(atlas.w, atlas.h);
+        ASSERT_EQ(atlas.w % FLIPBOOK_SIDE, 0);
+        ASSERT_EQ(book.frames, FLIPBOOK_SIDE * FLIPBOOK_SIDE);
+        for (int k = 0; k < book.frames; ++k) {
+            SCOPED_TRACE(k);
+            RGBAIMAGE frame = Frame(atlas, FLIPBOOK_SIDE, k);
+            EXPECT_GT(RingBrightness(frame, 0, 0.3), RingBrightness(frame, 0.5, 0.8) + 20) << "core hotter than edge";
+            if (k > 0)
+                EXPECT_GT(MeanDifference(frame, Frame(atlas, FLIPBOOK_SIDE, k - 1)), 0.5) << "a frame repeated";
+        }
+        RGBAIMAGE level = atlas;
+        for (int cell = atlas.w / FLIPBOOK_SIDE; cell >= 16; cell /= 2, level = HalveAlpha(level)) {
+            SCOPED_TRACE(cell);
+            int border = 0;
+            for (int y = 0; y < level.h; ++y)
+                for (int x = 0; x < level.w; ++x)
+                    if (x % cell == 0 || x % cell == cell - 1 || y % cell == 0 || y % cell == cell - 1)
+                        border = std::max(border, int(level.At(x, y)[3]));
+            EXPECT_EQ(border, 0) << "a frame reaches its cell's border";
+        }
+    }
+}
+
+// Smooth shapes read as flat cut-outs: fire, flares and smoke carry noise
+// all through (brightness bends from texel to texel, where a smooth shape
+// only slopes) and fire burns white-hot inside. The shot is a clean disc on
+// purpose (it must read against any ground), but white-hot too. A
+// flipbook is judged by its first frame.
 TEST(AssetFiles, EffectTexturesAreBrokenByNoiseAndFireHasAHotCore)
 {
     // The least texel-to-texel curvature each must keep: smooth versions of
@@ -272,11 +364,13 @@ TEST(AssetFiles, EffectTexturesAreBrokenByNoiseAndFireHasAHotCore)
         double roughness;
         bool fire;
     };
-    for (EFFECTCASE c : {EFFECTCASE{"candle", 9, true}, {"dotorang", 9, true}, {"new2", 14, true},
+    for (EFFECTCASE c : {EFFECTCASE{"candle", 9, true}, {"dotorang", 0, true}, {"new2", 14, true},
                          {"flare4", 27, true}, {"shadow1", 2, false}}) {
         SCOPED_TRACE(c.name);
-        RGBAIMAGE image = LoadRgba(std::string("tga/effects/") + c.name + ".tga");
-        ASSERT_GT(image.w, 0);
+        const std::string file = std::string("tga/effects/") + c.name + ".tga";
+        RGBAIMAGE atlas = LoadRgba(file);
+        ASSERT_GT(atlas.w, 0);
+        RGBAIMAGE image = Frame(atlas, CellsAcross(file), 0);
         auto brightness = [&](int x, int y) {
             const Uint8* p = image.At(x, y);
             return (p[0] + p[1] + p[2]) * p[3] / 255.0;
@@ -293,7 +387,7 @@ TEST(AssetFiles, EffectTexturesAreBrokenByNoiseAndFireHasAHotCore)
                     core = std::max(core, brightness(x, y));
             }
         ASSERT_GT(counted, 0);
-        EXPECT_GT(steps / counted, c.roughness) << "a smooth, flat shape";
+        EXPECT_GE(steps / counted, c.roughness) << "a smooth, flat shape";
         if (c.fire) {
             EXPECT_GT(core, 600) << "a white-hot core";
         }
@@ -324,6 +418,38 @@ TEST(AssetFiles, SmokeIsSoftAndGreyBrown)
     EXPECT_GT(r, b + 8) << "a warm, brownish grey";
     EXPECT_GE(g, b);
     EXPECT_EQ(opaque, 0) << "soft all through";
+}
+
+// The high sky holds stars (texels far brighter than the dusk around them)
+// and a planet's disc, but its top rows, which the renderer stretches over
+// everything above them, stay plain; the horizon and below stay the fog.
+TEST(AssetFiles, TheHighSkyHasStarsAndAPlanetAndTheHorizonStaysInTheFog)
+{
+    RGBAIMAGE sky = LoadRgba("tga/sky.tga");
+    ASSERT_GT(sky.w, 0);
+    const int horizon = int(0.875 * sky.h);
+    auto level = [&](int x, int y) { return sky.At(x, y)[0] + sky.At(x, y)[1] + sky.At(x, y)[2]; };
+    int stars = 0, planetRows = 0, topSpread = 0, notFog = 0;
+    for (int y = 0; y < sky.h; ++y) {
+        int bright = 0;
+        for (int x = 0; x < sky.w; ++x) {
+            const Uint8* p = sky.At(x, y);
+            if (y >= horizon + 1) {
+                notFog += p[0] != 63 || p[1] != 63 || p[2] != 63;
+                continue;
+            }
+            int around = level((x + 3) % sky.w, y) + level((x + sky.w - 3) % sky.w, y);
+            stars += y < horizon / 2 && level(x, y) > around / 2 + 150;
+            bright += level(x, y) > 300;
+            if (y < 3)
+                topSpread = std::max(topSpread, std::abs(level(x, y) - level(0, y)));
+        }
+        planetRows += bright >= 20;
+    }
+    EXPECT_EQ(notFog, 0) << "below the horizon the sky is the fog";
+    EXPECT_GT(stars, 150) << "stars in the high sky";
+    EXPECT_LT(topSpread, 30) << "a star in the stretched top rows";
+    EXPECT_GT(planetRows, 20) << "a planet's disc";
 }
 
 TEST(AssetFiles, CornerLogoIsASmallStripWithAlpha)

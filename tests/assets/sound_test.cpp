@@ -28,7 +28,8 @@ double Rms(const std::vector<int16_t>& v, size_t from, size_t count)
 
 TEST(Sounds, LoopsJoinTheirStartWithoutAJump)
 {
-    for (const char* file : {"snd/thrustlp.wav", "snd/mislerun.wav", "snd/static.wav", "snd/fliklite.wav"}) {
+    for (const char* file :
+         {"snd/thrustlp.wav", "snd/mislerun.wav", "snd/static.wav", "snd/fliklite.wav", "snd/wind.wav"}) {
         SCOPED_TRACE(file);
         Sound s = Load(file);
         ASSERT_EQ(s.channels, 1);

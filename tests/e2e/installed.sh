@@ -36,12 +36,26 @@ mkdir "$work/home" "$work/elsewhere"
 folder=$work/elsewhere
 cd "$folder" || exit 1
 run_game() {
-  env -u XDG_DATA_HOME HOME="$work/home" "$prefix/games/orbiant3d" 2>game.err &
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/home" "$prefix/games/orbiant3d" 2>game.err &
   pid=$!
   find_window
   wait_drawn
 }
 run_game
+# The first start shows the controls until fire is pressed, and then keeps
+# the settings, so that the next start goes straight to the attract screen.
+# shellcheck disable=SC2086
+[ "$(most 2 "$RED" $PRESS_FIRE)" -lt 10 ] || fail "no controls card on the first start"
+settings=$work/home/.config/orbiant3d/settings.ini
+for _ in $(seq 1 20); do
+  click 1
+  for _ in $(seq 1 10); do
+    [ -f "$settings" ] && break 2
+    sleep 0.2
+  done
+done
+[ -f "$settings" ] || fail "fire on the first start's card wrote no $settings"
+echo "first start: the controls card, then the settings kept: ok"
 # shellcheck disable=SC2086
 [ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "no attract screen"
 echo "attract screen from an unrelated folder: ok"

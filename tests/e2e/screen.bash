@@ -8,11 +8,16 @@
 title="O R B I A N T   3 D"
 
 # make_folder <game binary>: a fresh copy of the game's folder, entered;
-# sets $folder.
+# sets $folder and $XDG_CONFIG_HOME.
 make_folder() {
   folder=$(mktemp -d)
   cp -r "$(dirname "$1")"/. "$folder"/
   cd "$folder" || exit 1
+  # The player's settings of this game alone; an empty file is the
+  # defaults, without the first start's card.
+  export XDG_CONFIG_HOME=$folder/config
+  mkdir -p "$XDG_CONFIG_HOME/orbiant3d"
+  : >"$XDG_CONFIG_HOME/orbiant3d/settings.ini"
 }
 
 # run_game [environment assignments...]: starts the game in the current
@@ -76,12 +81,20 @@ start_play() {
   fail "a click does not start the game"
 }
 
-# stop_game: Escape, then the exit code must be 0. Pressed again while the
-# game runs on, in case the focus had not arrived with the first.
+# stop_game: Escape, then the exit code must be 0. In play Escape opens
+# the menu, whose Quit (Up from Resume) asks first (Left is Yes). Tried
+# again while the game runs on, in case the focus had not arrived.
 stop_game() {
   timeout 10 xdotool windowfocus "$window"
   for _ in $(seq 1 10); do
     press Escape
+    for _ in $(seq 1 10); do
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+    for key in Up Return Left Return; do
+      press "$key"
+    done
     for _ in $(seq 1 10); do
       kill -0 "$pid" 2>/dev/null || break 2
       sleep 0.1

@@ -57,6 +57,36 @@ TEST_F(Effects, MotionIntegratesJerkThenAccelerationThenVelocity)
     EXPECT_EQ(particle->sprite->alpha, 0.75f);
 }
 
+// A blast blooms and breaks up through its flipbook's frames as it ages,
+// whatever its life; puffs side by side are turned differently.
+TEST_F(Effects, AParticleShowsTheFrameForItsAgeAndATurnOfItsOwn)
+{
+    struct AGECASE {
+        float life, lived;
+        int frame;
+    };
+    for (AGECASE c : {AGECASE{1, 0.05f, 0}, {1, 0.1f, 1}, {1, 0.45f, 7}, {3, 1.2f, 6}, {2, 1.99f, 15}}) {
+        SCOPED_TRACE(c.life);
+        game->SpawnFlash(AT, c.life, 256, 512, EFFECT_ORANGE, "tga/effects/new2.tga");
+        C3DSPRITE* sprite = Newest()->sprite;
+        EXPECT_EQ(sprite->frame, 0);
+        game->UpdateParticles(c.lived);
+        EXPECT_EQ(sprite->frame, c.frame) << c.lived;
+        game->UpdateParticles(c.life);
+    }
+    game->SpawnParticle(AT, {}, {}, {}, 4, 96, 0, EFFECT_WHITE, "tga/effects/shadow1.tga");
+    float first = Newest()->sprite->spin;
+    game->SpawnParticle(AT, {}, {}, {}, 4, 96, 0, EFFECT_WHITE, "tga/effects/shadow1.tga");
+    EXPECT_NE(Newest()->sprite->spin, first);
+    EXPECT_GE(first, 0);
+    EXPECT_LT(first, 6.2832f);
+    // A flame only leans.
+    for (int i = 0; i < 20; ++i) {
+        game->SpawnParticle(AT, {}, {}, {}, 1, 128, 0, EFFECT_WHITE, "tga/effects/candle.tga");
+        EXPECT_LE(std::fabs(Newest()->sprite->spin), 0.25f);
+    }
+}
+
 TEST_F(Effects, FullPoolDropsTheNextEffectUntilOneRetires)
 {
     for (int i = 0; i < PARTICLE_COUNT; ++i)

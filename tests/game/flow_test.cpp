@@ -332,11 +332,26 @@ TEST_F(FlowTest, GameOverEndsTheLevelCompleteSequenceWithoutItsBonus)
     }
     EXPECT_EQ(g_Score, 500);
     EXPECT_EQ(g_Level, 2);
+}
 
-    // The attract screen's wave losing its last station owes no game a bonus.
+// Stations topple and pods blast on the attract screen too.
+TEST_F(FlowTest, TheAttractScreensLastStationStartsTheSequenceAndTheNextWave)
+{
+    g_Level = 2;
+    g_Pods = 3;
+    g_Score = 500;
     g_StationsLeft = 1;
     CountStationDestroyed();
+    ASSERT_TRUE(g_LevelComplete);
+    Step();
+    EXPECT_NE(FindText("L E V E L    C O M P L E T E"), nullptr);
+    EXPECT_NE(FindText("G A M E    O V E R"), nullptr);
+    g_LevelCompleteTime = 10;
+    Step();
     EXPECT_FALSE(g_LevelComplete);
+    EXPECT_EQ(game->calls, Concat(ENTITY_PASSES, {"SetupPods", "SetupStations"}));
+    EXPECT_EQ(g_Level, 3);
+    EXPECT_EQ(g_Score, 6500);  // the bonus by the score rule, as in play
 }
 
 TEST_F(FlowTest, NewGameWithinTheTenSecondsStartsAtLevelOneWithNothingFromTheLast)

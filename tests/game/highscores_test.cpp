@@ -559,7 +559,7 @@ TEST_F(NameEntry, BackspaceOnAnEmptyNameAndOtherCharactersDoNothing)
     EXPECT_EQ(Shown(), "_");
     for (int8_t c : {int8_t(31), int8_t(127), int8_t(9), int8_t(13), int8_t(-61)}) {
         Type(c);
-        EXPECT_EQ(g_App->lastChar, c);  // ignored, not consumed
+        EXPECT_EQ(g_App->lastChar, 0);  // passed over, so the next one is read
     }
     EXPECT_EQ(Shown(), "_");
     const char* name = PressKey(SCAN_ENTER);

@@ -11,7 +11,9 @@
 #include "app/timing.h"
 #include "game/gametest.h"
 #include "game/nameentry.h"
+#include "game/world.h"
 #include "input/input.h"
+#include "scene/mesh.h"
 #include "support/gameharness.h"
 
 namespace {
@@ -254,7 +256,14 @@ TEST_F(NameEntryKeys, EnterConfirmsTheNameInSingleStepMode)
     EnterGameOver();
     Type(SDL_SCANCODE_RETURN, 0, nullptr);
     ASSERT_TRUE(g_NameEntry);
+    // The world stays frozen while the name is typed: a station lifted into
+    // the air does not fall.
+    C3DMESH* station = g_Stations[0];
+    station->SetPosition(station->position.x, station->position.y + 300, PLAY_PLANE_Z);
+    station->EnableBody();
+    float lifted = station->position.y;
     Type(SDL_SCANCODE_Z, 0, "Z");
+    EXPECT_EQ(station->position.y, lifted) << "the world moved in single-step mode";
     Type(SDL_SCANCODE_RETURN, 0, nullptr);
     EXPECT_FALSE(g_NameEntry) << "Enter was taken as a single step";
     EXPECT_EQ(SavedName(), "Z");
@@ -285,6 +294,34 @@ TEST_F(NameEntryKeys, QuitAtThePromptStoresTheScoreUnderTheNameSoFar)
         HIGHSCORETABLE table{};
         LoadHighScores(table);
         EXPECT_EQ(table.scores[0], 700);
+    }
+}
+
+// A slow frame brings every key typed since the last step at once; each one
+// counts, Enter last among them included.
+TEST_F(NameEntryKeys, EveryKeyTypedBetweenTwoStepsCounts)
+{
+    struct {
+        const char* typed;
+        bool enterAmongThem;
+    } cases[] = {{"abcdefghij", false}, {"wasd", false}, {"xyz", true}};
+    int32_t score = g_Score;
+    for (auto c : cases) {
+        for (const char* letter = c.typed; *letter; ++letter) {
+            char text[2] = {*letter, 0};
+            PushKey(SDL_Scancode(SDL_SCANCODE_A + (*letter - 'a')), 0, text);
+        }
+        if (c.enterAmongThem)
+            PushKey(SDL_SCANCODE_RETURN, 0, nullptr);
+        game->Run(1);
+        if (!c.enterAmongThem)
+            Type(SDL_SCANCODE_RETURN, 0, nullptr);
+        EXPECT_FALSE(g_NameEntry) << c.typed;
+        EXPECT_EQ(SavedName(), c.typed);
+        // The next name tops the table, where SavedName reads it.
+        g_Score = score += 100;
+        EnterGameOver();
+        game->Run(2);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "game/game.h"
 #include "game/highscores.h"
+#include "game/menu.h"
 #include "game/nameentry.h"
 #include "game/state.h"
 #include "input/input.h"
@@ -102,6 +103,7 @@ protected:
 };
 
 using PadOnly = PadGame;
+using PadMenu = PadGame;
 
 TEST_F(PadOnly, StartsPlaysAndEntersANameInTheTable)
 {
@@ -132,6 +134,33 @@ TEST_F(PadOnly, StartsPlaysAndEntersANameInTheTable)
     game->Run(SECOND);
     Press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(g_GameOver);
+    EXPECT_TRUE(g_Running);
+}
+
+// Start in play opens the menu, the d-pad chooses, A takes and B goes back;
+// Y on the attract screen opens the options.
+TEST_F(PadMenu, StartOpensTheMenuWhoseEndGameTheDPadAndAReach)
+{
+    Press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_FALSE(g_GameOver);
+    Press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(ScreenOpen()) << "start opened no menu";
+    EXPECT_TRUE(g_Paused);
+    Press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(ScreenOpen()) << "B did not resume";
+    EXPECT_FALSE(g_Paused);
+    Press(SDL_CONTROLLER_BUTTON_START);
+    for (int i = 0; i < 3; ++i)
+        Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(g_GameOver) << "End game did not end the game";
+    EXPECT_FALSE(ScreenOpen());
+    Press(SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_TRUE(ScreenOpen()) << "Y on the attract screen opened no options";
+    Press(SDL_CONTROLLER_BUTTON_A);  // the volume steps round, not a new game
+    EXPECT_TRUE(g_GameOver);
+    Press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(ScreenOpen());
     EXPECT_TRUE(g_Running);
 }
 

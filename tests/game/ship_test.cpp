@@ -372,6 +372,25 @@ TEST_F(ShipTest, FallingWreckExplodesWhereItMeetsTheGround)
     EXPECT_NEAR(g_Player->position.y, GROUND_Y + 20, 10);
 }
 
+// The wind lies under a game while it is under way, wreck included, and
+// stops with it; one loop, not one a step.
+TEST_F(ShipTest, TheWindBlowsOnlyWhileAGameIsUnderWay)
+{
+    g_GameOver = false;
+    game->UpdatePlayer(STEP_SECONDS);
+    SOUNDHANDLE wind = g_WindSound;
+    EXPECT_NE(wind, NO_SOUND);
+    EXPECT_TRUE(g_SoundManager->IsSoundPlaying(wind));
+    SetVelocity(g_Player, {0, -300, 0});
+    game->DestroyPlayer(nullptr);
+    game->UpdatePlayer(STEP_SECONDS);
+    EXPECT_EQ(g_WindSound, wind);
+    g_GameOver = true;
+    game->UpdatePlayer(STEP_SECONDS);
+    EXPECT_EQ(g_WindSound, NO_SOUND);
+    EXPECT_FALSE(g_SoundManager->IsSoundPlaying(wind));
+}
+
 TEST_F(ShipTest, DestroyedShipBecomesAWreckThatKeepsFlying)
 {
     SetVelocity(g_Player, {0, -200, 0});
@@ -456,6 +475,63 @@ INSTANTIATE_TEST_SUITE_P(Rule, ShipLossTest,
                          ::testing::Values(LOSSCASE{"SpareShip", 2, 50, false}, LOSSCASE{"NoSpareShip", 0, 50, true},
                                            LOSSCASE{"NoFuel", 2, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The flat test ground spans x from -55000 to 45000 at GROUND_Y.
+TEST_F(ShipTest, AShipLostInTheSkyIsWreckedWhereItIs)
+{
+    struct {
+        const char* name;
+        float x, y;
+        bool alive, wrecked;
+    } cases[] = {
+        {"past the left edge", -55010, GROUND_Y + 500, true, true},
+        {"past the right edge", 45010, GROUND_Y + 500, true, true},
+        {"below the lowest point", -5000, GROUND_Y - 10, true, true},
+        {"higher than the fog lets one see", -5000, GROUND_Y + FOG_END + 10, true, true},
+        {"high but in sight", -5000, GROUND_Y + FOG_END - 10, true, false},
+        {"a wreck past the edge", 45010, GROUND_Y + 500, false, true},
+    };
+    for (auto c : cases) {
+        game->RespawnPlayer();
+        if (!c.alive)
+            game->DestroyPlayer(nullptr);
+        PlaceShip(c.x, c.y);
+        SetVelocity(g_Player, {0, 300, 0});
+        game->calls.clear();
+        game->UpdatePlayer(STEP_SECONDS);
+        EXPECT_EQ(game->Count("DestroyPlayer"), c.alive && c.wrecked ? 1 : 0) << c.name;
+        EXPECT_EQ(game->Count("ExplodeWreck"), c.wrecked ? 1 : 0) << c.name;
+        EXPECT_EQ(g_Player->IsVisible(), !c.wrecked) << c.name;
+    }
+}
+
+TEST_F(ShipTest, TheShipAfterOneLostPastTheEdgeComesBackAboveTheGround)
+{
+    PlaceShip(45010, GROUND_Y + 500);
+    game->UpdatePlayer(STEP_SECONDS);
+    ASSERT_FALSE(g_Player->IsVisible());
+    ASSERT_TRUE(StepUntil([] { return g_Player->IsActive(); }, 400));
+    EXPECT_EQ(g_Player->position.x, 44000);
+    EXPECT_EQ(g_Player->position.y, GROUND_Y + 750);
+}
+
+// Thrust held through all the fuel took the ship up for ever, and the game
+// never ended.
+TEST(ShipInTheRealGame, ThrustHeldThroughTheFuelEndsTheGame)
+{
+    GAMEFOLDER folder(ORB_GAME_DIR);
+    GAMEHARNESS game;
+    game.Run(3);
+    game.SetButtons(LEFT);
+    game.Run(2);
+    game.SetButtons(RIGHT);
+    ASSERT_FALSE(g_GameOver);
+    for (int step = 0; step < 60 * 600 && !g_GameOver; ++step)
+        game.Run(1);
+    game.SetButtons(0);
+    EXPECT_TRUE(g_GameOver);
+    EXPECT_EQ(g_Fuel, 0);
+}
 
 TEST_F(ShipTest, CameraBacksOffCloseToTheGround)
 {

@@ -82,6 +82,19 @@ TEST_F(MouseTest, MotionIsSummedBetweenReadsAndTheWheelCountsNotches)
     EXPECT_EQ(g_Input->mouseMotion.z, 0.0f);
 }
 
+// The player's sensitivity scales the motion the ship turns by; the wheel
+// still counts notches.
+TEST_F(MouseTest, SensitivityScalesTheMotionButNotTheWheel)
+{
+    g_Input->mouseSensitivity = 2.5f;
+    PushMouseMotion(4, -2);
+    PushWheel(1);
+    Step();
+    EXPECT_EQ(g_Input->mouseMotion.x, 10.0f);
+    EXPECT_EQ(g_Input->mouseMotion.y, -5.0f);
+    EXPECT_EQ(g_Input->mouseMotion.z, 120.0f);
+}
+
 TEST_F(MouseTest, UnacquiredMouseFollowsTheMessageByteAndRepeatsItsMotion)
 {
     PushMouseMotion(5, -6);

@@ -199,6 +199,32 @@ TEST_F(GlFrame, AQuadFacingADirectionalLightIsLitAndOneFacingAwayGetsAmbientOnly
     ExpectColour(PixelAt(frame, {30, 0, 100}), {51, 51, 51}, 2, "ambient alone");
 }
 
+// With no light at all, a face still takes the sky's colour facing up, the
+// ground's facing down and half of each sideways, by its diffuse colour.
+TEST_F(GlFrame, TheHemisphereLightsAFaceBySkyAboveAndGroundBelow)
+{
+    device->SetHemisphereAmbient({0.8f, 0, 0, 1}, {0, 0, 0.4f, 1});
+    device->SetMaterial(Material({1, 0.5f, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 0}));
+    struct FACING {
+        float x;
+        VECTOR normal;
+        RGB expected;
+    };
+    const FACING faces[] = {{-60, {0, 1, 0}, {204, 0, 0}},
+                            {-20, {0, -1, 0}, {0, 0, 102}},
+                            {20, {0, 0, -1}, {102, 0, 51}},
+                            {60, {0, 3, 0}, {204, 0, 0}}};
+    std::vector<QUAD> quads;
+    for (const FACING& f : faces)
+        quads.push_back(MakeQuad(*device, {f.x, 0, 100}, 8, f.normal));
+    const GFXIMAGE& frame = Frame([&] {
+        for (const QUAD& quad : quads)
+            DrawQuad(*device, quad);
+    });
+    for (const FACING& f : faces)
+        ExpectColour(PixelAt(frame, {f.x, 0, 100}), f.expected, 3, "hemisphere");
+}
+
 TEST_F(GlFrame, SpecularHighlightIsAddedOnlyWhileSpecularIsOn)
 {
     LightRecord light;
@@ -284,6 +310,34 @@ TEST_F(GlFrame, AMinifiedTextureIsSampledFromItsMipChain)
     for (float x : {-30.0f, -10.0f, 5.0f, 25.0f})
         for (float y : {-25.0f, 0.0f, 20.0f})
             ExpectColour(PixelAt(frame, {x, y, 1000}), {128, 128, 128}, 24, "the average of the checkerboard");
+}
+
+// Clear texels keep whatever colour they hold; averaged into a coarser
+// level without their weight, a clear red would tint the white it sits
+// beside once the sprite is far away.
+TEST_F(GlFrame, AClearTexelsColourDoesNotBleedIntoTheMipChain)
+{
+    renderer->SetLighting(false);
+    device->SetRenderState(STATE_ALPHABLENDENABLE, 1);
+    device->SetRenderState(STATE_SRCBLEND, BLEND_SRCALPHA);
+    device->SetRenderState(STATE_DESTBLEND, BLEND_INVSRCALPHA);
+    GFXIMAGE checker;
+    checker.width = checker.height = 256;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            bool white = (x + y) % 2;
+            checker.pixels.insert(checker.pixels.end(), {255, uint8_t(white ? 255 : 0), uint8_t(white ? 255 : 0),
+                                                         uint8_t(white ? 255 : 0)});
+        }
+    std::unique_ptr<TEXTURE> texture = device->CreateTexture(checker);
+    QUAD far = MakeQuad(*device, {0, 0, 1000}, 40, {0, 0, -1});
+    const GFXIMAGE& frame = Frame([&] {
+        renderer->SetTextureStage(0, texture.get());
+        DrawQuad(*device, far);
+    });
+    // Half white over the grey clear colour, with no red in it.
+    for (float x : {-30.0f, 5.0f, 25.0f})
+        ExpectColour(PixelAt(frame, {x, 0, 1000}), {160, 160, 160}, 12, "white half over grey");
 }
 
 TEST_F(GlFrame, FogMixesLinearlyOnDepthUpToTheFogColourAtItsEnd)

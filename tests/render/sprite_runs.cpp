@@ -52,6 +52,33 @@ std::unique_ptr<TEXTURE> DiscTexture(GFXDEVICE& device, uint8_t r, uint8_t g, ui
     return device.CreateTexture(image);
 }
 
+// A sprite is cut to the part of its texture that shows; in an atlas, to
+// the part any of its cells shows, in a cell's own coordinates, so one cut
+// fits every frame.
+TEST(SpriteFit, TheCutCoversWhatShowsInTheWholeImageOrInAnyCell)
+{
+    struct FITCASE {
+        int cells;
+        TEXTUREFIT fit;
+    };
+    for (FITCASE c : {FITCASE{1, {3 / 32.0f, 4 / 32.0f, 29 / 32.0f, 28 / 32.0f}},
+                      {2, {3 / 16.0f, 4 / 16.0f, 13 / 16.0f, 12 / 16.0f}}}) {
+        SCOPED_TRACE(c.cells);
+        GFXIMAGE image;
+        image.width = image.height = 32;
+        image.cells = c.cells;
+        image.pixels.assign(32 * 32 * 4, 0);
+        // One texel in the first cell, one in the last.
+        for (auto [x, y] : {std::pair{5, 6}, std::pair{26, 25}})
+            image.pixels[size_t(y * 32 + x) * 4 + 3] = 255;
+        TEXTUREFIT fit = FitToOpaquePart(image);
+        EXPECT_FLOAT_EQ(fit.u0, c.fit.u0);
+        EXPECT_FLOAT_EQ(fit.v0, c.fit.v0);
+        EXPECT_FLOAT_EQ(fit.u1, c.fit.u1);
+        EXPECT_FLOAT_EQ(fit.v1, c.fit.v1);
+    }
+}
+
 // Overlapping sprites of two textures, colours and alphas, under fog and a
 // light, with an opaque quad drawn between them and a 2D sprite before the
 // last ones.

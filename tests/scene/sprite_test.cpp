@@ -149,6 +149,53 @@ TEST_F(Sprites, ASpriteTurnsWithTheCameraBeforeItsOwnRotationAndAPlaneOnlyByItsO
     ExpectVector(Translation(plane->world), {1, 2, 3}, "position");
 }
 
+// A flipbook's sprite draws the strip of its frame's cell; a still
+// texture's sprite always the whole quad.
+TEST_F(Sprites, AFlipbookSpriteDrawsTheCellOfItsFrame)
+{
+    struct FRAMECASE {
+        const char* texture;
+        int frame;
+        int first;
+        float u0, v0;
+    };
+    C3DSPRITE* sprite = new C3DSPRITE();
+    for (FRAMECASE c : {FRAMECASE{"tga/effects/new2.tga", 0, 4, 0, 0}, {"tga/effects/new2.tga", 6, 28, 0.5f, 0.25f},
+                        {"tga/effects/shadow1.tga", 15, 64, 0.75f, 0.75f}, {"tga/effects/dotorang.tga", 6, 0, 0, 0}}) {
+        SCOPED_TRACE(c.frame);
+        sprite->SetSize(16, c.texture);
+        sprite->frame = c.frame;
+        ClearLog();
+        sprite->Draw();
+        ASSERT_EQ(device->draws.size(), 1u);
+        EXPECT_EQ(device->draws[0].first, c.first);
+        const auto* quad = static_cast<const VERTEX_UV*>(g_SpriteQuad->Lock()) + c.first;
+        EXPECT_FLOAT_EQ(quad[0].u, c.u0);
+        EXPECT_FLOAT_EQ(quad[0].v, c.v0);
+        EXPECT_FLOAT_EQ(quad[3].u - quad[0].u, c.first ? 0.25f : 1);
+        EXPECT_EQ(quad[3].x, 0.5f);
+    }
+}
+
+// A moving shot is drawn stretched along its velocity on screen, its front
+// where the unstretched sprite's front would be; at rest it is round.
+TEST_F(Sprites, AStreakStretchesTheSpriteBehindItsHeadByItsSpeed)
+{
+    C3DSPRITE* shot = new C3DSPRITE();
+    shot->SetSize(6, nullptr);
+    shot->CreateBody(SHAPE_SPHERE, 25, true, false);
+    shot->streak = 0.05f;
+    shot->SetPosition(100, 20, 30);
+    shot->Draw();
+    ExpectVector(Vec3TransformNormal({1, 0, 0}, shot->world), {6, 0, 0}, "round at rest");
+    dBodySetLinearVel(shot->body, 0, 240, 0);
+    shot->Draw();
+    // 6 units plus 240 x 0.05 of travel, turned onto the velocity.
+    ExpectVector(Vec3TransformNormal({1, 0, 0}, shot->world), {0, 18, 0}, "stretched along +y");
+    ExpectVector(Vec3TransformNormal({0, 1, 0}, shot->world), {-6, 0, 0}, "as wide as before");
+    ExpectVector(Vec3TransformPoint({0.5f, 0, 0}, shot->world), {100, 23, 30}, "head in front of the position");
+}
+
 class Sprites2D : public DrawnScene {
 protected:
     // A 128 x 64 image in the scratch folder.

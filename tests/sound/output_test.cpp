@@ -128,6 +128,27 @@ TEST_F(SoundOutput, AnUnownedSoundStaysFullAndCentredWhereverTheListenerGoes)
     }
 }
 
+// A loop that follows no owner keeps the level it was given across the
+// steps, as the wind does between changes of the ship's speed.
+TEST_F(SoundOutput, AnUnownedSoundKeepsTheVolumeItIsGiven)
+{
+    WriteWave(HUM, 2205, AMPLITUDE);
+    CreateSoundManager();
+    SOUNDHANDLE hum = g_SoundManager->StartLoopedSound(HUM);
+    g_SoundManager->SetSoundVolume(hum, -600);
+    PlayFor(0.25);
+
+    int atLevel = 0, otherwise = 0;
+    for (const HEARDFRAME& frame : Heard()) {
+        bool level = std::fabs(std::abs(frame.left) - Attenuated(-600)) <= AMPLITUDE * 0.01f;
+        atLevel += level && frame.right == frame.left;
+        otherwise += !level;
+    }
+    EXPECT_GT(atLevel, 4410);
+    // At most what the device mixed before the level was set.
+    EXPECT_LT(otherwise, 441);
+}
+
 TEST_F(SoundOutput, PausingTheGameHoldsALoopUntilItResumes)
 {
     WriteWave(HUM, 2205, AMPLITUDE);

@@ -13,6 +13,7 @@
 #include "app/entry.h"
 #include "app/timing.h"
 #include "game/game.h"
+#include "game/menu.h"
 #include "game/nameentry.h"
 #include "game/pods.h"
 #include "game/ship.h"
@@ -70,6 +71,7 @@ void ResetGameGlobals()
 {
     g_GameOver = true;
     g_NameEntry = false;
+    CloseAllScreens();
     ResetName();
     g_LevelComplete = false;
     g_LevelCompleteTime = 0;
@@ -81,6 +83,7 @@ void ResetGameGlobals()
     g_ImpactSound = NO_SOUND;
     g_FuelWarningSound = NO_SOUND;
     g_ThrustSound = NO_SOUND;
+    g_WindSound = NO_SOUND;
     g_ProjectileCursor = 0;
     g_BombletsPending = false;
     g_BombRunSound = NO_SOUND;
@@ -153,7 +156,7 @@ bool GAMEHARNESS::Pass(double seconds)
             continue;
         g_App->MsgProc(g_hWnd, message.id, message.wparam, message.lparam);
     }
-    if (KeyPressed(SCAN_ESCAPE))
+    if (g_App->EscapeEndsProgram() && KeyPressed(SCAN_ESCAPE))
         g_Running = false;
     if (!g_Running)
         return false;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <filesystem>
+
 #include "app/application.h"
 #include "platform/window.h"
 
@@ -10,6 +12,14 @@ namespace {
 // Tests are silent unless they listen on purpose: those pick SDL's disk driver
 // before opening audio.
 [[maybe_unused]] const bool g_SilentAudio = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
+// A settings change in a test goes to a folder of the test program's own,
+// removed at exit, never to the player's.
+char g_ConfigFolder[] = "/tmp/orbiant-config-XXXXXX";
+void RemoveConfigFolder() { std::filesystem::remove_all(g_ConfigFolder); }
+[[maybe_unused]] const bool g_OwnConfig = mkdtemp(g_ConfigFolder) &&
+                                          setenv("XDG_CONFIG_HOME", g_ConfigFolder, 1) == 0 &&
+                                          std::atexit(RemoveConfigFolder) == 0;
 
 constexpr int64_t TEST_FREQUENCY = 1000000000;
 int64_t g_TestNow = 0;

@@ -1,6 +1,8 @@
 // The effect sprites under tga/effects/ and the corner logo tga/gmark.tga.
 // Every sprite's alpha falls to zero before its border, so no quad edge shows;
 // colours keep their hue where alpha is low, so filtering leaves no dark rim.
+// Fire, blasts and smoke are flipbooks (render/flipbook.h): their frames,
+// drawn from noise that moves on with the frame's age, share one atlas.
 #include "effects.h"
 
 #include <cmath>
@@ -8,6 +10,7 @@
 
 #include "common.h"
 #include "image.h"
+#include "render/flipbook.h"
 
 namespace gen {
 
@@ -57,6 +60,42 @@ Image Glow(int size, Rgba halo, Rgba core, double grain, uint64_t seed)
     return img;
 }
 
+// A shot: a white-hot core, a saturated rim and a thin dark edge, so it
+// stands out bright on a dark sky and dark on bright sand.
+Image Shot(int size, Rgba rim)
+{
+    Image img(size, size);
+    const Rgba core{1, 1, 1, 0}, edge{0.06, 0.03, 0.02, 0};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double u, v;
+            Coord(img, x, y, u, v);
+            double r = std::sqrt(u * u + v * v);
+            Rgba c = Mix(core, rim, Smoothstep(0.2, 0.45, r));
+            c = Mix(c, edge, Smoothstep(0.55, 0.68, r));
+            c.a = 1 - Smoothstep(0.72, 0.9, r);
+            img.At(x, y) = c;
+        }
+    }
+    return img;
+}
+
+// `frames` pictures of `draw` over their life, FLIPBOOK_SIDE across and
+// down, the first top left.
+template <typename Draw>
+Image Flipbook(int cell, int frames, Draw draw)
+{
+    Image atlas(cell * FLIPBOOK_SIDE, cell * FLIPBOOK_SIDE);
+    for (int k = 0; k < frames; ++k) {
+        Image frame = draw(double(k) / (frames - 1));
+        const int left = (k % FLIPBOOK_SIDE) * cell, top = (k / FLIPBOOK_SIDE) * cell;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                atlas.At(left + x, top + y) = frame.At(x, y);
+    }
+    return atlas;
+}
+
 // Thin rays that taper toward their tips; `rays` of them, evenly turned.
 double Rays(double u, double v, int rays, double shortFactor, int size)
 {
@@ -104,31 +143,42 @@ Image Flare(int size, int rays)
     return img;
 }
 
-// A teardrop flame, round at the bottom, licking upward.
-Image Candle(int size)
+// A flipbook frame's picture falls to clear this far from its centre, so
+// that even the mip levels whose texels span 8 of the top level's keep a
+// clear band between one frame and the next.
+constexpr double CELL_RIM = 0.86;
+
+double CellFade(double r, double start) { return 1 - Smoothstep(start, CELL_RIM, r); }
+
+// A teardrop flame, round at the bottom, licking upward; at `t` of its life
+// the tongues have risen on and the flame burns lower and redder.
+Image Candle(int size, double t)
 {
     Image img(size, size);
+    const double rising = 1.6 * t;
     const Rgba edge{0.85, 0.22, 0.04, 0}, body{1.0, 0.58, 0.12, 0}, core{1.0, 0.97, 0.7, 0};
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             double u, v;
             Coord(img, x, y, u, v);
             double rise = Clamp((v + 0.3) / 1.15, 0.0, 1.0);
-            double sway = 0.12 * rise * (Fractal(v * 3.0 + 1.7, 0.3, 3, 0xCA7) * 2 - 1);
+            double sway = 0.12 * rise * (Fractal(v * 3.0 + 1.7 - rising, 0.3, 3, 0xCA7) * 2 - 1);
             // Tongues: the outline is torn by turbulence that grows upward.
-            double torn = Turbulence(u, v - 0.2, 4, 0xCA8) - 0.5;
+            double torn = Turbulence(u, v - 0.2 - rising, 4, 0xCA8) - 0.5;
             double du = u - sway - 0.18 * rise * torn;
             double width = v < -0.3 ? std::sqrt(std::fmax(0.0, 0.2025 - (v + 0.3) * (v + 0.3)))
                                     : 0.45 * std::pow(1 - rise, 0.75);
-            width *= 1 + 0.5 * torn * rise;
+            width *= (1 + 0.7 * torn * rise) * (1 - 0.35 * t);
             double inside = width > 0 ? 1 - std::fabs(du) / width : 0;
-            double flame = Smoothstep(0.0, 0.6, inside) * (0.75 + 0.5 * Turbulence(u, v, 7, 0xCA9));
+            double flame = Smoothstep(0.0, 0.6, inside) * (0.75 + 0.5 * Turbulence(u, v - rising, 7, 0xCA9));
             // White-hot at the root, cooling to orange and red at the tips.
-            double heat = Clamp(inside * (1 - 0.7 * rise) * (0.8 + 0.5 * Turbulence(u, v, 5, 0xCAA)), 0.0, 1.0);
+            double heat = Clamp(inside * (1 - 0.7 * rise) * (0.8 + 0.5 * Turbulence(u, v - rising, 5, 0xCAA)) *
+                                    (1 - 0.45 * t),
+                                0.0, 1.0);
             Rgba c = heat < 0.5 ? Mix(edge, body, heat * 2) : Mix(body, core, (heat - 0.5) * 2);
             double r = std::sqrt(u * u + (v + 0.2) * (v + 0.2));
             double glow = 0.3 * std::exp(-(r / 0.45) * (r / 0.45));
-            c.a = Clamp(flame + glow, 0.0, 1.0) * RimFade(std::sqrt(u * u + v * v), 0.75);
+            c.a = Clamp(flame + glow, 0.0, 1.0) * CellFade(std::sqrt(u * u + v * v), 0.6);
             img.At(x, y) = c;
         }
     }
@@ -136,8 +186,9 @@ Image Candle(int size)
 }
 
 // A billowing explosion cloud: overlapping puffs, each lit from above so the
-// billows show, hot and bright toward the middle.
-Image Cloud(int size)
+// billows show. At `t` of its life it has bloomed from a small white-hot
+// heart, rolled outward and cooled, and breaks up into dark red rags.
+Image Cloud(int size, double t)
 {
     Image img(size, size);
     Rng rng(0x2E2);
@@ -145,10 +196,15 @@ Image Cloud(int size)
         double u, v, r;
     };
     std::vector<Puff> puffs{{0, 0, 0.4}};
+    const double bloom = 0.75 + 0.3 * Smoothstep(0.0, 0.35, t);
     for (int k = 0; k < 16; ++k) {
         double a = rng.Range(0, 2 * PI), d = rng.Range(0.1, 0.42);
-        puffs.push_back({std::cos(a) * d, std::sin(a) * d, rng.Range(0.2, 0.34) * (1.25 - d)});
+        // The puffs roll outward and turn as the cloud grows.
+        a += 0.6 * t * (k % 2 ? 1 : -1);
+        d *= bloom;
+        puffs.push_back({std::cos(a) * d, std::sin(a) * d, rng.Range(0.2, 0.34) * (1.25 - d) * bloom});
     }
+    puffs[0].r *= bloom;
     const Rgba edge{0.45, 0.2, 0.08, 0}, body{1.0, 0.6, 0.22, 0}, core{1.0, 0.97, 0.82, 0};
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -166,17 +222,21 @@ Image Cloud(int size)
                 // Upper-left of each puff catches the light.
                 light += cover * (0.55 + 0.45 * (dv * 0.7 - du * 0.7));
             }
-            double grain = Turbulence(u, v, 4, 0xC10);
+            double grain = Turbulence(u * (1.1 - 0.3 * t) + 0.7 * t, v * (1.1 - 0.3 * t) - 0.5 * t, 4, 0xC10);
             double r = std::sqrt(u * u + v * v);
             double shade = density > 0 ? light / density : 0;
-            double heat = Clamp((1.15 - 1.3 * r) * (0.55 + 0.6 * shade) + 0.6 * (grain - 0.5), 0.0, 1.0);
+            double cooling = 0.35 + 0.65 * (1 - Smoothstep(0.1, 0.9, t));
+            double heat = Clamp(((1.15 - 1.3 * r) * (0.55 + 0.6 * shade) + 0.6 * (grain - 0.5)) * cooling +
+                                    0.25 * (1 - Smoothstep(0.0, 0.2, t)),
+                                0.0, 1.0);
             // Burnt-out, smoky rims around a white-hot heart.
             Rgba c = heat < 0.5 ? Mix(edge, body, heat * 2) : Mix(body, core, (heat - 0.5) * 2);
             c = Mix(Rgba{0.22, 0.16, 0.12, 0}, c, Smoothstep(0.05, 0.35, heat));
             // The edge is eaten away by the turbulence, so it ends in rags.
-            double body = density * 0.8 + (grain - 0.5) * 1.4 - 0.3 * r;
+            // Late in its life the turbulence eats ever more of it.
+            double body = density * 0.8 + (grain - 0.5) * (1.4 + 2.0 * t) - 0.3 * r - 0.9 * t * t;
             c = Mix(Rgba{0.3, 0.2, 0.14, 0}, c, Smoothstep(0.0, 0.7, body));
-            c.a = Smoothstep(0.0, 0.75, body) * RimFade(r, 0.7);
+            c.a = Smoothstep(0.0, 0.75, body) * CellFade(r, 0.62);
             img.At(x, y) = c;
         }
     }
@@ -184,20 +244,23 @@ Image Cloud(int size)
 }
 
 // A soft grey-brown puff of billows: smoke, dust and the ship's ground
-// shadow. The billows catch a little light on their upper side.
-Image Smoke(int size)
+// shadow. The billows catch a little light on their upper side; at `t` of
+// its life the puff has spread, its billows have churned and it thins out.
+Image Smoke(int size, double t)
 {
     Image img(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             double u, v;
             Coord(img, x, y, u, v);
-            double r = std::sqrt(u * u + v * v);
-            double billows = Turbulence(u, v, 3, 0x5A0);
-            double lit = Turbulence(u + 0.04, v - 0.06, 3, 0x5A0) - billows;
+            double r = std::sqrt(u * u + v * v) / (0.85 + 0.15 * t);
+            double su = u + 0.5 * t, sv = v - 0.35 * t;
+            double billows = Turbulence(su, sv, 3, 0x5A0);
+            double lit = Turbulence(su + 0.04, sv - 0.06, 3, 0x5A0) - billows;
             double body = std::pow(1 - Smoothstep(0.0, 0.92, r), 1.2);
             double tone = Clamp(0.24 + 0.18 * billows + 0.8 * lit, 0.1, 0.45);
-            double alpha = 0.9 * body * Smoothstep(0.05, 0.55, billows * (0.7 + 0.8 * body));
+            double alpha = 0.9 * body * Smoothstep(0.05 + 0.15 * t, 0.55 + 0.1 * t, billows * (0.7 + 0.8 * body)) *
+                           (1 - 0.45 * t) * CellFade(std::sqrt(u * u + v * v), 0.7);
             img.At(x, y) = {tone, tone * 0.88, tone * 0.76, Clamp(alpha, 0.0, 1.0)};
         }
     }
@@ -284,12 +347,15 @@ void Save(const std::string& root, const char* name, const Image& img)
 void WriteEffects(const std::string& root)
 {
     Save(root, "effects/dotblue.tga", Glow(64, {0.5, 0.68, 1.0, 0}, {1, 1, 1, 0}, 0, 0));
-    Save(root, "effects/dotorang.tga", Glow(64, {1.0, 0.55, 0.15, 0}, {1.0, 0.95, 0.8, 0}, 0.8, 0xD07));
-    Save(root, "effects/candle.tga", Candle(128));
+    Save(root, "effects/dotorang.tga", Shot(64, {1.0, 0.45, 0.05, 0}));
+    const int fire = FlipbookFrames("tga/effects/candle.tga");
+    Save(root, "effects/candle.tga", Flipbook(128, fire, [](double t) { return Candle(128, t); }));
     Save(root, "effects/flare4.tga", Flare(128, 4));
     Save(root, "effects/flare8.tga", Flare(64, 8));
-    Save(root, "effects/new2.tga", Cloud(128));
-    Save(root, "effects/shadow1.tga", Smoke(128));
+    const int blast = FlipbookFrames("tga/effects/new2.tga");
+    Save(root, "effects/new2.tga", Flipbook(128, blast, [](double t) { return Cloud(128, t); }));
+    const int smoke = FlipbookFrames("tga/effects/shadow1.tga");
+    Save(root, "effects/shadow1.tga", Flipbook(128, smoke, [](double t) { return Smoke(128, t); }));
     Save(root, "gmark.tga", Logo());
 }
 

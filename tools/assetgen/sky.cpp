@@ -1,4 +1,5 @@
-// The sky behind the scene, tga/sky.tga: dusk over a dusty ochre moon. Across,
+// The sky behind the scene, tga/sky.tga: dusk over a dusty ochre moon, with
+// stars and a far ringless planet in the dark high sky. Across,
 // the image wraps around the horizon; down, it runs from high sky at the top
 // row to the horizon at HORIZON_ROW, and from there to the bottom it is the
 // fog's colour exactly, so fogged terrain melts into it. The renderer maps
@@ -14,7 +15,7 @@ namespace gen {
 
 namespace {
 
-constexpr int WIDTH = 512, HEIGHT = 256;
+constexpr int WIDTH = 1024, HEIGHT = 256;
 constexpr double HORIZON = 0.875;       // of the height, where the fog begins
 constexpr double FOG = 63.0 / 255.0;    // the game's fog colour, 0.25 packed
 
@@ -46,6 +47,48 @@ double Cloud(double u, double height)
     return layer * Smoothstep(0.52, 0.75, puffs);
 }
 
+// Points of light that come out as the sky darkens: few and faint low
+// down, more and brighter toward the top; each one texel, bluish or warm.
+// None in the top rows: the renderer stretches the top row over the sky
+// above it, and a star there would be a streak.
+Rgba Stars(int x, int y, double height)
+{
+    double out = Smoothstep(0.3, 0.75, height) * (1 - Smoothstep(0.9, 0.95, height));
+    if (out <= 0)
+        return {};
+    double pick = Hash(x, y, 0x57A);
+    if (pick > 0.006 * out)
+        return {};
+    double level = (0.35 + 0.65 * Hash(x, y, 0x57B)) * out;
+    double warm = Hash(x, y, 0x57C);
+    return {level * (0.85 + 0.15 * warm), level * 0.9, level * (1.0 - 0.15 * warm), 1};
+}
+
+// One far planet high to the right of the view's usual heading, lit from
+// the low sun's side: a banded disc with a bright limb and a dark crescent.
+constexpr double PLANET_U = 0.07, PLANET_HEIGHT = 0.68;
+// Its radius in texels across and down; the sky's rows stand for taller
+// angles than its columns where the ship flies high enough to see it.
+constexpr double PLANET_RX = 28, PLANET_RY = 30;
+
+// The planet's colour and cover at a texel.
+Rgba Planet(int x, int y)
+{
+    double cx = PLANET_U * WIDTH, cy = (1 - PLANET_HEIGHT) * HORIZON * HEIGHT;
+    double dx = (x + 0.5 - cx) / PLANET_RX, dy = (y + 0.5 - cy) / PLANET_RY;
+    double r2 = dx * dx + dy * dy;
+    if (r2 >= 1.05)
+        return {};
+    double cover = 1 - Smoothstep(0.92, 1.05, r2);
+    double z = std::sqrt(std::fmax(0.0, 1 - r2));
+    // The sun low on the left: lit where the surface faces it.
+    double light = Clamp(-0.75 * dx - 0.2 * dy + 0.6 * z, 0.0, 1.0);
+    double bands = 0.5 + 0.5 * std::sin(dy * 9 + 1.3 * (Fractal(dx * 3, dy * 8, 3, 0x91A) - 0.5));
+    Rgba surface = Mix(Rgba{0.55, 0.62, 0.70, 1}, Rgba{0.78, 0.74, 0.66, 1}, bands);
+    double shade = 0.08 + 0.92 * std::pow(light, 0.8);
+    return {surface.r * shade, surface.g * shade, surface.b * shade, cover};
+}
+
 Image Sky()
 {
     Image img(WIDTH, HEIGHT);
@@ -64,6 +107,10 @@ Image Sky()
             double dust = 1 + Dust(u, height) * reach;
             c = {c.r * dust, c.g * dust, c.b * dust, 1};
             c = Mix(c, Rgba{0.55, 0.45, 0.34, 1}, 0.35 * Cloud(u, height) * reach);
+            Rgba star = Stars(x, y, height);
+            c = {std::fmax(c.r, star.r), std::fmax(c.g, star.g), std::fmax(c.b, star.b), 1};
+            Rgba planet = Planet(x, y);
+            c = Mix(c, planet, planet.a);
             c.a = 1;
             img.At(x, y) = c;
         }

@@ -275,6 +275,27 @@ Buffer ThrustLoop()
     return out;
 }
 
+// The wind over the moon's dust: a soft rush of air that swells in slow
+// gusts and whistles faintly as they pass. Quiet: it lies under the rest.
+Buffer WindLoop()
+{
+    const int n = Samples(6.0);
+    Buffer noise = NoiseTable(n, 0x3D17);
+    const double gust = LoopFrequency(0.33, n), flurry = LoopFrequency(1.17, n), drift = LoopFrequency(0.5, n);
+    Biquad body, whistle;
+    body.LowPass(420, 0.6);
+    whistle.BandPass(900, 2.5);
+    Buffer out = Loop(n, [&](int i) {
+        double t = Seconds(i % n);
+        double white = noise[i % n];
+        double swell = 0.7 + 0.22 * std::sin(2 * PI * gust * t) + 0.08 * std::sin(2 * PI * flurry * t);
+        double shrill = 0.25 + 0.2 * std::sin(2 * PI * drift * t + 1.1);
+        return swell * (body.Run(white) + shrill * whistle.Run(white));
+    });
+    Normalise(out, 0.5);
+    return out;
+}
+
 // The bomb in flight: a wavering whistle over rushing air.
 Buffer BombWhistle()
 {
@@ -530,6 +551,7 @@ void WriteSounds(const std::string& root)
     Save(root, "sound243.wav", Respawn());
     Save(root, "thrust.wav", ThrustStart());
     Save(root, "thrustlp.wav", ThrustLoop());
+    Save(root, "wind.wav", WindLoop());
     Save(root, "fliklite.wav", TractorHum());
     Save(root, "damage1.wav", FuelAlarm());
     Save(root, "sound8.wav", Click());

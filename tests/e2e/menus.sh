@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The pause menu and the options screen through the real binary, X input
+# and what the screen shows: Escape in play opens the menu over a world
+# that stands still and Resume lets it go on; the volume is heard at each
+# level it is set to (SDL's disk audio driver); a key rebound works at once,
+# is kept in settings.ini and works again after a restart; End game returns
+# to the attract screen; Quit asks first and then exits with 0; a FIFO in
+# the settings file's place neither blocks the start nor is written over.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
+trap cleanup EXIT
+
+make_folder "$1"
+settings=$XDG_CONFIG_HOME/orbiant3d/settings.ini
+audio=$folder/audio.raw
+run_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio"
+
+# Picture rectangles of the menu's rows (the chosen one is yellow), the
+# quit question's and the options screen's.
+RESUME_ROW="412 312 200 20"
+QUIT_ROW="412 432 200 20"
+NO_ROW="412 402 200 20"
+YES_ROW="412 372 200 20"
+VOLUME_ROW="270 148 480 20"
+FIRE_KEY_ROW="270 436 480 20"
+
+# shown <rect>: waits until that row is the chosen one.
+shown() {
+  for _ in $(seq 1 40); do
+    # shellcheck disable=SC2086
+    [ "$(count_yellow $1)" -gt 20 ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+count_yellow() {
+  grab row.png "$@"
+  count row.png "$YELLOW"
+}
+
+start_play
+press Escape
+shown "$RESUME_ROW" || fail "Escape in play shows no menu with Resume chosen"
+# shellcheck disable=SC2086
+grab menu1.png $WORLD
+sleep 1
+# shellcheck disable=SC2086
+grab menu2.png $WORLD
+moved=$(differ menu1.png menu2.png)
+[ "$moved" -lt 20 ] || fail "the world moves under the menu ($moved pixels changed)"
+echo "Escape in play: the menu over a still world: ok"
+
+press Return
+for _ in $(seq 1 40); do
+  # shellcheck disable=SC2086
+  [ "$(count_yellow $RESUME_ROW)" -lt 5 ] && break
+  sleep 0.25
+done
+# shellcheck disable=SC2086
+grab running1.png $WORLD
+sleep 0.5
+# shellcheck disable=SC2086
+grab running2.png $WORLD
+moved=$(differ running1.png running2.png)
+[ "$moved" -gt 500 ] || fail "Resume does not let the world go on ($moved pixels changed)"
+echo "Resume: ok"
+
+# Audio bytes written so far, and the loudest sample written after an offset
+# once a second more has been written (44.1 kHz, 16-bit stereo).
+size() { stat -c %s "$audio"; }
+loudest_after() {
+  local from=$1 now
+  for _ in $(seq 1 100); do
+    now=$(size)
+    [ $((now - from)) -ge 176400 ] && break
+    sleep 0.1
+  done
+  tail -c +$((from + 1)) "$audio" | head -c $((now - from)) | od -An -v -td2 -w2 |
+    awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'
+}
+
+press Escape
+shown "$RESUME_ROW" || fail "no menu the second time"
+press Down
+press Return
+shown "$VOLUME_ROW" || fail "Options shows no options screen with the volume chosen"
+from=$(size)
+press Left
+at9=$(loudest_after "$from")
+for _ in 1 2 3; do press Left; done
+loudest_after "$(size)" >/dev/null  # the clicks before have died away
+from=$(size)
+press Left
+at5=$(loudest_after "$from")
+for _ in 1 2 3 4; do press Left; done
+loudest_after "$(size)" >/dev/null
+from=$(size)
+press Left
+at0=$(loudest_after "$from")
+[ "$at9" -gt 1000 ] || fail "no sound at volume 9 (loudest sample $at9)"
+[ "$at0" -lt 50 ] || fail "sound at volume 0 (loudest sample $at0)"
+[ "$at5" -lt $((at9 * 8 / 10)) ] && [ "$at5" -gt $((at9 * 3 / 10)) ] ||
+  fail "volume 5 is not about 5/9 of volume 9 (loudest samples $at5 and $at9)"
+for _ in $(seq 1 10); do
+  grep -q '^volume = 0$' "$settings" 2>/dev/null && break
+  sleep 0.2
+done
+grep -q '^volume = 0$' "$settings" || fail "settings.ini does not hold volume 0"
+echo "volume heard as it changes: ok (loudest samples $at9 at 9, $at5 at 5, $at0 at 0)"
+
+for _ in $(seq 1 12); do press Down; done
+shown "$FIRE_KEY_ROW" || fail "no fire key row"
+press Return
+press a
+for _ in $(seq 1 20); do
+  grep -q '^key_fire = A$' "$settings" 2>/dev/null && break
+  sleep 0.2
+done
+grep -q '^key_fire = A$' "$settings" || fail "the key rebound is not in settings.ini"
+echo "fire rebound to A: ok"
+
+# Back, back: play goes on; then End game (Resume, Up twice).
+press Escape
+press Escape
+press Escape
+shown "$RESUME_ROW" || fail "no menu for End game"
+press Up
+press Up
+press Return
+# shellcheck disable=SC2086
+[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "End game with no score does not bring the attract screen"
+echo "End game: ok"
+
+# The rebound key starts the next game; the old one no longer does.
+press z
+# shellcheck disable=SC2086
+[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "Z still fires"
+press a
+for _ in $(seq 1 20); do
+  # shellcheck disable=SC2086
+  [ "$(most 1 "$RED" $PRESS_FIRE)" -lt 10 ] && break
+done
+# shellcheck disable=SC2086
+[ "$(most 4 "$RED" $PRESS_FIRE)" -lt 10 ] || fail "A does not fire"
+echo "the rebound key fires: ok"
+
+# Quit asks, No goes back, Yes ends the program with 0.
+press Escape
+shown "$RESUME_ROW" || fail "no menu for Quit"
+press Up
+press Return
+shown "$NO_ROW" || fail "Quit asks nothing (No should be chosen)"
+press Return
+shown "$QUIT_ROW" || fail "No does not go back to the menu"
+press Return
+shown "$NO_ROW" || fail "no question the second time"
+press Left
+shown "$YES_ROW" || fail "Left does not choose Yes"
+press Return
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Yes does not end the program"
+wait "$pid"
+status=$?
+[ $status -eq 0 ] || fail "Quit exits with $status"
+echo "Quit asks, then exits with 0: ok"
+
+# The restart keeps the key.
+run_game
+press z
+# shellcheck disable=SC2086
+[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "Z fires after the restart"
+press a
+for _ in $(seq 1 20); do
+  # shellcheck disable=SC2086
+  [ "$(most 1 "$RED" $PRESS_FIRE)" -lt 10 ] && break
+done
+# shellcheck disable=SC2086
+[ "$(most 4 "$RED" $PRESS_FIRE)" -lt 10 ] || fail "A does not fire after the restart"
+echo "the rebound key after a restart: ok"
+stop_game
+
+rm "$settings"
+mkfifo "$settings"
+run_game
+# shellcheck disable=SC2086
+[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "no attract screen with a FIFO for settings"
+grep -q "settings.ini is not a readable file" game.err || fail "the FIFO is not named on stderr"
+stop_game
+[ -p "$settings" ] || fail "the FIFO was written over"
+echo "a FIFO for settings: the defaults, left alone: ok"
