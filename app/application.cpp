@@ -107,6 +107,20 @@ namespace {
 
 int ScanCode(intptr_t lparam) { return static_cast<int>((lparam >> 16) & 0xFF); }
 
+constexpr int SCAN_F11 = 87;
+constexpr int SCAN_F12 = 88;
+
+void ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
+
+// The display's own keys, in every state of the game.
+void HandleDisplayKey(int scanCode)
+{
+    if (scanCode == SCAN_F11)
+        ToggleFullscreen();
+    else if (scanCode == SCAN_F12 && g_Renderer)
+        g_Renderer->RequestScreenshot();
+}
+
 // A press not yet read is kept for the next step.
 void ReleaseKey(int scanCode)
 {
@@ -169,14 +183,18 @@ intptr_t CAPPLICATION::MsgProc(WINDOW*, uint32_t message, uintptr_t wparam, intp
             HandleActivation(wparam != 0);
         return 0;
     case MSG_KEYDOWN:
-        if (!(lparam & KEY_REPEAT_BIT))
+        if (!(lparam & KEY_REPEAT_BIT)) {
             keys[ScanCode(lparam)] = 1;
+            HandleDisplayKey(ScanCode(lparam));
+        }
         return 0;
     case MSG_KEYUP: ReleaseKey(ScanCode(lparam)); return 0;
     case MSG_CHAR: TypeChar(static_cast<int8_t>(wparam & 0xFF)); return 0;
     case MSG_SYSKEYDOWN:
         if (wparam == KEY_F4)
             g_Running = false;
+        else if (wparam == KEY_RETURN && !(lparam & KEY_REPEAT_BIT))
+            ToggleFullscreen();
         return 0;
     case MSG_SYSCOMMAND: return 0;  // screen-saver and power requests are swallowed; nothing else arrives
     case MSG_MOUSEMOVE: return 0;

@@ -188,6 +188,9 @@ void CAPPLICATION::Frame()
         g_Renderer->DrawFrame();
         if (OverlayTiming)
             g_RenderTime.Add(ElapsedSeconds(clock));
+        // The game stands still while a screenshot is written.
+        if (g_Renderer->SaveRequestedScreenshot())
+            RestartFrameClock();
     }
     DestroyPass();
 }

@@ -164,6 +164,7 @@ void CGAME::Update(float dt)
     }
     CAPPLICATION::Update(dt);
     DrawHud();
+    PlaceLogo();
     // A screen opened in this step shows from the next, so the press that
     // opened it does not also work it.
     bool covered = ScreenOpen();

@@ -44,6 +44,7 @@ void ForgetWorldObjects()
     for (C3DMESH*& pod : g_FuelPods)
         pod = nullptr;
     g_RadarShip = nullptr;
+    g_Logo = nullptr;
     for (C2DSPRITE*& blip : g_RadarStations)
         blip = nullptr;
     for (C2DSPRITE*& blip : g_RadarPods)

@@ -33,6 +33,7 @@ C3DMESH* g_FuelPods[POD_COUNT] = {};
 C2DSPRITE* g_RadarShip = nullptr;
 C2DSPRITE* g_RadarStations[STATION_COUNT] = {};
 C2DSPRITE* g_RadarPods[POD_COUNT] = {};
+C2DSPRITE* g_Logo = nullptr;
 C3DOBJECT* g_TractorTarget = nullptr;
 dxJoint* g_TractorJoint = nullptr;
 
@@ -280,14 +281,12 @@ void CreateParticles()
     g_LiveParticles.clear();
 }
 
-// Far enough left that its whole image ends before the version text at
-// W - 60, which drew over its letters where it first stood, at W - 96.
 void CreateLogo()
 {
-    auto* logo = new C2DSPRITE();
-    logo->SetTexture("tga/gmark.tga");
-    logo->SetPosition(float(ScreenWidth() - 144), float(ScreenHeight() - 8), 0);
-    logo->Show();
+    g_Logo = new C2DSPRITE();
+    g_Logo->SetTexture("tga/gmark.tga");
+    PlaceLogo();
+    g_Logo->Show();
 }
 
 // Nothing is loaded once play has started.
@@ -310,6 +309,13 @@ void PlaceFirstCamera()
 }  // namespace
 
 void PrereadTerrain() { PrereadMesh(TERRAIN_FILE); }
+
+// Its image is narrow enough to end before the version text at W - 60.
+void PlaceLogo()
+{
+    if (g_Logo)
+        g_Logo->SetPosition(float(ScreenWidth() - 96), float(ScreenHeight() - 8), 0);
+}
 
 void CGAME::Init()
 {

@@ -65,5 +65,10 @@ extern C3DMESH* g_FuelPods[POD_COUNT];
 extern C2DSPRITE* g_RadarShip;
 extern C2DSPRITE* g_RadarStations[STATION_COUNT];
 extern C2DSPRITE* g_RadarPods[POD_COUNT];
+// The corner logo.
+extern C2DSPRITE* g_Logo;
 extern C3DOBJECT* g_TractorTarget;
 extern struct dxJoint* g_TractorJoint;
+
+// Keeps the corner logo at W - 96 of the picture, however wide it is now.
+void PlaceLogo();

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,3 +122,107 @@ std::string PlayerFolder(const char* variable, const char* fallback)
 std::string PlayerDataFolder() { return PlayerFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string PlayerConfigFolder() { return PlayerFolder("XDG_CONFIG_HOME", ".config"); }
+
+namespace {
+
+// A value as xdg-user-dirs writes it: in double quotes, a backslash taking
+// the character after it as it stands; false when it is not one.
+bool UnquoteValue(const std::string& quoted, std::string& value)
+{
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
+        return false;
+    value.clear();
+    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 2 < quoted.size())
+            ++i;
+        else if (quoted[i] == '"')
+            return false;
+        value += quoted[i];
+    }
+    return true;
+}
+
+// "$HOME" leads a path relative to the home folder; anything else must be
+// absolute.
+std::string ExpandHome(const std::string& value, const std::string& home)
+{
+    constexpr std::string_view HOME_VARIABLE = "$HOME";
+    if (value.compare(0, HOME_VARIABLE.size(), HOME_VARIABLE) == 0) {
+        std::string rest = value.substr(HOME_VARIABLE.size());
+        if (home.empty() || (!rest.empty() && rest[0] != '/'))
+            return {};
+        return home + rest;
+    }
+    return value[0] == '/' ? value : std::string();
+}
+
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::string PicturesFolderFromUserDirs(const std::string& text, const std::string& home)
+{
+    constexpr std::string_view KEY = "XDG_PICTURES_DIR=";
+    std::string found;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        size_t first = line.find_first_not_of(" \t");
+        size_t last = line.find_last_not_of(" \t\r");
+        if (first == std::string::npos || line.compare(first, KEY.size(), KEY) != 0)
+            continue;
+        std::string value;
+        if (!UnquoteValue(line.substr(first + KEY.size(), last + 1 - first - KEY.size()), value) || value.empty())
+            continue;
+        std::string folder = WithoutTrailingSlashes(ExpandHome(value, home));
+        // A pictures folder set to the home folder means there is none.
+        if (!folder.empty() && folder != WithoutTrailingSlashes(home))
+            found = folder;
+    }
+    return found;
+}
+
+std::string ScreenshotFolder()
+{
+    std::string home = HomeFolder();
+    std::string config = PlayerConfigFolder();
+    std::string pictures;
+    if (!config.empty()) {
+        std::string userDirs = config.substr(0, config.rfind('/')) + "/user-dirs.dirs";
+        std::string text(16384, '\0');
+        long got = ReadRegularFile(userDirs.c_str(), text.data(), text.size());
+        text.resize(got > 0 ? size_t(got) : 0);
+        pictures = PicturesFolderFromUserDirs(text, home);
+    }
+    if (pictures.empty() && !home.empty())
+        pictures = home + "/Pictures";
+    return pictures.empty() ? pictures : pictures + "/" + GAME_NAME;
+}
+
+int CreateNewFile(const std::string& folder, const std::string& stem, const char* extension, std::string& path)
+{
+    int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0)
+        return -1;
+    int fd = -1;
+    for (int copy = 1; copy <= 100 && fd < 0; ++copy) {
+        std::string name = stem + (copy > 1 ? "-" + std::to_string(copy) : std::string()) + extension;
+        // O_EXCL never follows a link standing under the name, nor replaces it.
+        fd = openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            path = folder + "/" + name;
+        else if (errno != EEXIST)
+            break;
+    }
+    close(folderFd);
+    return fd;
+}

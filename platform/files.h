@@ -38,3 +38,19 @@ bool IsFolder(const std::string& path);
 // when no home folder is known.
 std::string PlayerDataFolder();
 std::string PlayerConfigFolder();
+
+// The pictures folder named by the XDG_PICTURES_DIR line of a
+// user-dirs.dirs text, "$HOME/..." with the home folder given, or an
+// absolute path; the last such line counts, as in the shell that reads the
+// file. Empty when no line names a folder other than the home folder
+// itself. No other variable is expanded.
+std::string PicturesFolderFromUserDirs(const std::string& text, const std::string& home);
+// Where screenshots go: the player's pictures folder (from user-dirs.dirs
+// beside PlayerConfigFolder(), else ~/Pictures) with /orbiant3d; empty when
+// no home folder is known.
+std::string ScreenshotFolder();
+// Creates a file that did not exist, stem + extension in the folder, or
+// stem-2 + extension and so on when taken; never through a symbolic link,
+// neither the file nor the folder's last part. The open descriptor and its
+// path; -1 when no file can be made.
+int CreateNewFile(const std::string& folder, const std::string& stem, const char* extension, std::string& path);

@@ -172,6 +172,9 @@ struct GFXIMAGE {
 bool LoadImageFile(const char* path, GFXIMAGE& image);
 // Writes the image as a PNG file; false on failure.
 bool SaveImagePng(const GFXIMAGE& image, const char* path);
+// Writes the image as a PNG file to the descriptor, which it closes; false
+// on failure.
+bool WriteImagePng(const GFXIMAGE& image, int fd);
 
 inline uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 
@@ -273,6 +276,19 @@ public:
 
     int32_t BackBufferWidth() const { return backBufferWidth; }
     int32_t BackBufferHeight() const { return backBufferHeight; }
+    // Another width for the back buffer, its height kept: the picture the
+    // game draws widens or narrows to the shape of the screen.
+    void SetBackBufferWidth(int32_t width) { backBufferWidth = width; }
+    // The size of what the device really draws into, in its own pixels;
+    // the back buffer's where it draws into nothing else.
+    virtual void DrawableSize(int32_t& width, int32_t& height) const
+    {
+        width = backBufferWidth;
+        height = backBufferHeight;
+    }
+    // Whether presents wait for the display's retrace; false when the
+    // driver cannot do as asked.
+    virtual bool SetVerticalSync(bool) { return false; }
 
     virtual void SetRenderState(GFX_RENDERSTATE state, uint32_t value) = 0;
     virtual void SetTextureStageState(int32_t stage, GFX_STAGESTATE state, uint32_t value) = 0;
@@ -339,7 +355,7 @@ public:
     const GFXIMAGE& CapturedFrame() const { return capturedFrame; }
 
 protected:
-    const int32_t backBufferWidth;
+    int32_t backBufferWidth;
     const int32_t backBufferHeight;
     bool captureRequested = false;
     GFXIMAGE capturedFrame;

@@ -6,6 +6,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gfx_gl_device.h"
@@ -208,6 +209,14 @@ std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t
 VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t backBufferWidth, int32_t backBufferHeight)
 {
     VIEWPORT v;
+    // A back buffer made to the drawable's shape is so to the nearest pixel:
+    // it fills the drawable rather than leave a bar a pixel wide.
+    if (drawableHeight > 0 &&
+        std::llround(double(backBufferHeight) * drawableWidth / drawableHeight) == backBufferWidth) {
+        v.width = drawableWidth;
+        v.height = drawableHeight;
+        return v;
+    }
     if (int64_t(drawableWidth) * backBufferHeight >= int64_t(drawableHeight) * backBufferWidth) {
         v.height = drawableHeight;
         v.width = int32_t(int64_t(drawableHeight) * backBufferWidth / backBufferHeight);
@@ -388,7 +397,7 @@ bool GLDEVICE::Initialise()
     CreateSkyObjects();
     MakeSpriteBuffers();
     // Presents wait for the display's retrace, where the driver can.
-    SDL_GL_SetSwapInterval(1);
+    SetVerticalSync(true);
     ApplyAllRenderStates();
     ApplySampler();
     UpdateViewport();
@@ -760,6 +769,10 @@ void GLDEVICE::UpdateViewport()
     viewport = FitViewport(drawableWidth, drawableHeight, backBufferWidth, backBufferHeight);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
 }
+
+void GLDEVICE::DrawableSize(int32_t& width, int32_t& height) const { SDL_GL_GetDrawableSize(window, &width, &height); }
+
+bool GLDEVICE::SetVerticalSync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
 bool GLDEVICE::BeginScene()
 {

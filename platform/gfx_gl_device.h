@@ -104,7 +104,8 @@ struct VIEWPORT {
     int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
-// The largest rectangle of the back buffer's shape centred in the drawable.
+// The largest rectangle of the back buffer's shape centred in the drawable;
+// all of it when the back buffer has its shape to the nearest pixel.
 VIEWPORT FitViewport(int32_t drawableWidth, int32_t drawableHeight, int32_t backBufferWidth, int32_t backBufferHeight);
 
 // Uniform locations of the two programs.
@@ -194,6 +195,8 @@ public:
     void KeepScene() override;
     bool DrawKeptScene() override;
 
+    void DrawableSize(int32_t& width, int32_t& height) const override;
+    bool SetVerticalSync(bool on) override;
     bool BeginScene() override;
     void Clear(uint32_t colour, float depth, uint32_t stencil) override;
     void EndScene() override;

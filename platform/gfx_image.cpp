@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <strings.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
@@ -66,16 +68,42 @@ bool LoadImageFile(const char* path, GFXIMAGE& image)
     return locked;
 }
 
-bool SaveImagePng(const GFXIMAGE& image, const char* path)
+namespace {
+
+// The image as a surface over its own pixels; null when empty.
+SDL_Surface* ImageSurface(const GFXIMAGE& image)
 {
     if (image.width <= 0 || image.height <= 0)
-        return false;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32,
-                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
+        return nullptr;
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32,
+                                              image.width * 4, SDL_PIXELFORMAT_RGBA32);
+}
+
+}  // namespace
+
+bool SaveImagePng(const GFXIMAGE& image, const char* path)
+{
+    SDL_Surface* surface = ImageSurface(image);
     if (!surface)
         return false;
     bool saved = IMG_SavePNG(surface, path) == 0;
     SDL_FreeSurface(surface);
     return saved;
+}
+
+bool WriteImagePng(const GFXIMAGE& image, int fd)
+{
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        return false;
+    }
+    SDL_Surface* surface = ImageSurface(image);
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_FALSE);
+    bool saved = surface && stream && IMG_SavePNG_RW(surface, stream, 0) == 0;
+    if (stream)
+        SDL_RWclose(stream);
+    SDL_FreeSurface(surface);
+    // What the stream still buffers is written here, where a full disk shows.
+    return fclose(file) == 0 && saved;
 }

@@ -214,6 +214,16 @@ void RECORDINGDEVICE::EndScene() { Record({CALL_ENDSCENE}); }
 
 void RECORDINGDEVICE::Present() { Record({CALL_PRESENT}); }
 
+void RECORDINGDEVICE::DrawableSize(int32_t& width, int32_t& height) const
+{
+    if (drawableWidth > 0 && drawableHeight > 0) {
+        width = drawableWidth;
+        height = drawableHeight;
+    } else {
+        GFXDEVICE::DrawableSize(width, height);
+    }
+}
+
 int RECORDINGDEVICE::Count(GFXCALLTYPE type) const
 {
     int n = 0;

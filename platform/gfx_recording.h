@@ -77,6 +77,7 @@ public:
     void Clear(uint32_t colour, float depth, uint32_t stencil) override;
     void EndScene() override;
     void Present() override;
+    void DrawableSize(int32_t& width, int32_t& height) const override;
 
     void Record(GFXCALL call) { calls.push_back(std::move(call)); }
     // Calls of one type, and how many set the one render state given.
@@ -102,6 +103,8 @@ public:
     bool failBeginScene = false;
     // Set to make CreateFont fail, as a face that cannot be found.
     bool failCreateFont = false;
+    // Set to stand for a screen of another shape; 0, the back buffer's size.
+    int32_t drawableWidth = 0, drawableHeight = 0;
 };
 
 // A factory for SetGfxDeviceFactory.

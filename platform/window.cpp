@@ -18,6 +18,9 @@
 
 struct WINDOW {
     SDL_Window* sdl = nullptr;
+    // The size it takes while not full screen.
+    int width = 1024;
+    int height = 768;
 };
 
 namespace {
@@ -110,6 +113,8 @@ uintptr_t VirtualKey(SDL_Scancode scancode)
 {
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
         return 112 + (scancode - SDL_SCANCODE_F1);
+    if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)
+        return KEY_RETURN;
     return 0;
 }
 
@@ -119,7 +124,8 @@ void QueueKey(const SDL_KeyboardEvent& key)
     if (down)
         g_CommandKey = (key.keysym.mod & KMOD_LALT) != 0;
     if (key.keysym.mod & KMOD_ALT) {
-        g_MessageQueue.push_back({down ? MSG_SYSKEYDOWN : MSG_SYSKEYUP, VirtualKey(key.keysym.scancode), 0});
+        intptr_t repeat = down && key.repeat ? KEY_REPEAT_BIT : 0;
+        g_MessageQueue.push_back({down ? MSG_SYSKEYDOWN : MSG_SYSKEYUP, VirtualKey(key.keysym.scancode), repeat});
         return;
     }
     const KEYCODE* code = FindKey(key.keysym.scancode);
@@ -313,6 +319,41 @@ WINDOW* CreatePlatformWindow(const char* title, bool windowed)
         return nullptr;
     SDL_StartTextInput();
     return new WINDOW{sdl};
+}
+
+void SetPlatformFullscreen(WINDOW* window, bool on)
+{
+    if (!window || on == PlatformFullscreen(window))
+        return;
+    if (on) {
+        // At the desktop's size first, for a desktop with no window manager
+        // to make it so (a bare X server).
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window->sdl), &desktop) == 0) {
+            SDL_SetWindowPosition(window->sdl, 0, 0);
+            SDL_SetWindowSize(window->sdl, desktop.w, desktop.h);
+        }
+        SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window->sdl, 0);
+    SDL_SetWindowSize(window->sdl, window->width, window->height);
+    SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool PlatformFullscreen(WINDOW* window)
+{
+    return window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SetPlatformWindowSize(WINDOW* window, int32_t width, int32_t height)
+{
+    if (!window || width <= 0 || height <= 0)
+        return;
+    window->width = width;
+    window->height = height;
+    if (!PlatformFullscreen(window))
+        SDL_SetWindowSize(window->sdl, width, height);
 }
 
 void DestroyPlatformWindow(WINDOW* window)

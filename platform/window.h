@@ -15,7 +15,7 @@ enum MESSAGEID : uint32_t {
     MSG_KEYDOWN,      // lparam: scan code in bits 16-23, 0x4000 when auto-repeating
     MSG_KEYUP,
     MSG_CHAR,         // wparam: the character in its low byte
-    MSG_SYSKEYDOWN,   // wparam: virtual key (KEY_F4 for Alt+F4)
+    MSG_SYSKEYDOWN,   // wparam: virtual key (KEY_F4, KEY_RETURN); lparam: 0x4000 when auto-repeating
     MSG_SYSKEYUP,
     MSG_SYSCOMMAND,   // wparam: SYSCOMMAND_*
     MSG_MOUSEMOVE,
@@ -27,6 +27,7 @@ enum MESSAGEID : uint32_t {
     MSG_MBUTTONUP,
 };
 
+constexpr uintptr_t KEY_RETURN = 13;
 constexpr uintptr_t KEY_F4 = 115;
 constexpr uintptr_t SYSCOMMAND_SCREENSAVE = 0xF140;
 constexpr uintptr_t SYSCOMMAND_MONITORPOWER = 0xF170;
@@ -52,6 +53,12 @@ const char* PlatformError();
 // windowed; null on failure.
 WINDOW* CreatePlatformWindow(const char* title, bool windowed = false);
 void DestroyPlatformWindow(WINDOW* window);
+// Covers the desktop, or becomes a window of the size last given (1024 x 768
+// until one is), at once.
+void SetPlatformFullscreen(WINDOW* window, bool on);
+bool PlatformFullscreen(WINDOW* window);
+// The size the window has while not full screen, in screen pixels.
+void SetPlatformWindowSize(WINDOW* window, int32_t width, int32_t height);
 
 // The message pump: Peek takes a message if one is there and returns at
 // once; WaitAndTake blocks until it can take one.

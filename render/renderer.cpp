@@ -1,13 +1,36 @@
 #include "render/renderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "app/application.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "render/text.h"
 #include "scene/passes.h"
 
 CRENDERER* g_Renderer = nullptr;
+
+namespace {
+
+bool g_Widescreen = true;
+float g_TextScale = 1;
+bool g_VerticalSync = true;
+
+constexpr double SCREENSHOT_NOTICE_SECONDS = 2;
+
+}  // namespace
+
+int32_t PictureWidth(bool widescreen, int32_t width, int32_t height, int32_t drawableWidth, int32_t drawableHeight)
+{
+    if (!widescreen || drawableWidth <= 0 || drawableHeight <= 0)
+        return width;
+    double wide = std::round(double(height) * drawableWidth / drawableHeight);
+    return int32_t(std::clamp(wide, std::round(height * 5.0 / 4), std::round(height * 32.0 / 9)));
+}
 
 uint32_t ChooseFullscreenFormat(const std::vector<DISPLAYMODE>& modes, int32_t width, int32_t height)
 {
@@ -66,6 +89,7 @@ void CRENDERER::CreateDevice(int32_t width, int32_t height, bool windowed)
     Log("CreateDevice: %ldx%ld, format %lu", long(width), long(height), static_cast<unsigned long>(format));
     screenHeight = height;
     screenWidth = width;
+    designWidth = width;
     device = CreateGfxDevice(g_hWnd, width, height);
     if (!device) {
         ShowPlatformMessageBox(WINDOW_TITLE, "OpenGL 3.3 is required");
@@ -73,7 +97,10 @@ void CRENDERER::CreateDevice(int32_t width, int32_t height, bool windowed)
         g_Running = false;
         return;
     }
-    SetPerspective(60, float(width) / float(height), 1.0f, 50000.0f);
+    if (!g_VerticalSync)
+        device->SetVerticalSync(false);
+    FitPictureToScreen();
+    SetPerspective(60, float(screenWidth) / float(screenHeight), 1.0f, 50000.0f);
     ApplyProjection();
     SetCameraAngles({0, 0, 0}, {0, 0, 0});
     ApplyView();
@@ -142,6 +169,9 @@ void CRENDERER::SetZWrite(bool on) { SetCachedState(zWriteState, on, STATE_ZWRIT
 
 void CRENDERER::SetPerspective(float fovDegrees, float aspect, float zNear, float zFar)
 {
+    perspectiveFov = fovDegrees;
+    perspectiveNear = zNear;
+    perspectiveFar = zFar;
     projection = MatrixPerspectiveFovLH(fovDegrees * DEG_TO_RAD, aspect, zNear, zFar);
 }
 
@@ -164,15 +194,66 @@ void CRENDERER::SetFog(bool enable, float start, float end, float r, float g, fl
 
 void CRENDERER::DrawFrame()
 {
-    if (!device || !device->BeginScene())
+    if (!device)
+        return;
+    FitPictureToScreen();
+    if (!device->BeginScene())
         return;
     device->Clear(clearColour, 1.0f, 0);
     if (!ShowKeptScene())
         DrawScene();
     SpritePass();
     DrawTexts();
+    DrawScreenshotNotice();
     device->EndScene();
     device->Present();
+}
+
+void CRENDERER::FitPictureToScreen()
+{
+    if (!device)
+        return;
+    int32_t drawableWidth = 0, drawableHeight = 0;
+    device->DrawableSize(drawableWidth, drawableHeight);
+    int32_t width = PictureWidth(g_Widescreen, designWidth, screenHeight, drawableWidth, drawableHeight);
+    if (width == screenWidth)
+        return;
+    screenWidth = width;
+    device->SetBackBufferWidth(width);
+    SetPerspective(perspectiveFov, float(screenWidth) / float(screenHeight), perspectiveNear, perspectiveFar);
+    ApplyProjection();
+}
+
+void CRENDERER::RequestScreenshot()
+{
+    if (!device)
+        return;
+    device->CaptureNextFrame();
+    screenshotPending = true;
+}
+
+bool CRENDERER::SaveRequestedScreenshot()
+{
+    if (!device || !screenshotPending || device->CapturedFrame().pixels.empty())
+        return false;
+    const GFXIMAGE& frame = device->CapturedFrame();
+    screenshotPending = false;
+    std::string folder = ScreenshotFolder(), path;
+    char stem[64] = "orbiant3d";
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local))
+        std::strftime(stem, sizeof stem, "orbiant3d-%Y%m%d-%H%M%S", &local);
+    int fd = folder.empty() || !MakeFolderChain(folder, 0755) ? -1 : CreateNewFile(folder, stem, ".png", path);
+    bool saved = fd >= 0 && WriteImagePng(frame, fd);
+    if (fd >= 0 && !saved)
+        std::remove(path.c_str());
+    if (!saved)
+        std::fprintf(stderr, "orbiant3d: cannot save a screenshot in %s\n",
+                     folder.empty() ? "a pictures folder" : folder.c_str());
+    screenshotNotice = saved ? "SCREENSHOT SAVED" : "SCREENSHOT NOT SAVED";
+    screenshotNoticeEnd = PerformanceCounter() + int64_t(SCREENSHOT_NOTICE_SECONDS * PerformanceFrequency());
+    return true;
 }
 
 void CRENDERER::DrawScene()
@@ -197,23 +278,45 @@ bool CRENDERER::ShowKeptScene()
            device->DrawKeptScene();
 }
 
-// --- Display settings the options screen sets ---
+void SetWidescreen(bool on)
+{
+    g_Widescreen = on;
+    if (g_Renderer)
+        g_Renderer->FitPictureToScreen();
+}
+
+bool Widescreen() { return g_Widescreen; }
+
+void SetTextScale(float scale)
+{
+    // The nearest of the sizes offered; the designed size for what is no
+    // number.
+    float nearest = std::round(scale * 2) / 2;
+    g_TextScale = nearest >= 2 ? 2.0f : nearest >= 1.5f ? 1.5f : 1.0f;
+    if (g_Renderer)
+        g_Renderer->ScaleFont();
+}
+
+float TextScale() { return g_TextScale; }
+
+void SetVerticalSync(bool on)
+{
+    g_VerticalSync = on;
+    if (GFXDEVICE* device = RendererDevice())
+        device->SetVerticalSync(on);
+}
+
+bool VerticalSync() { return g_VerticalSync; }
+
+void SetFullscreen(bool on) { SetPlatformFullscreen(g_hWnd, on); }
+
+bool Fullscreen() { return PlatformFullscreen(g_hWnd); }
+
+void SetWindowSize(int32_t width, int32_t height) { SetPlatformWindowSize(g_hWnd, width, height); }
+
 namespace {
-bool g_Widescreen = true;
-float g_TextScale = 1;
-bool g_VerticalSync = true;
-bool g_Fullscreen = true;
 QUALITY g_GraphicsQuality = QUALITY::AUTO;
 }  // namespace
 
-void SetWidescreen(bool on) { g_Widescreen = on; }
-bool Widescreen() { return g_Widescreen; }
-void SetTextScale(float scale) { g_TextScale = scale; }
-float TextScale() { return g_TextScale; }
-void SetVerticalSync(bool on) { g_VerticalSync = on; }
-bool VerticalSync() { return g_VerticalSync; }
-void SetFullscreen(bool on) { g_Fullscreen = on; }
-bool Fullscreen() { return g_Fullscreen; }
 void SetGraphicsQuality(QUALITY quality) { g_GraphicsQuality = quality; }
 QUALITY GraphicsQuality() { return g_GraphicsQuality; }
-// --- end of the display settings ---

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "math/transform.h"
@@ -23,6 +24,11 @@ uint32_t ChooseFullscreenFormat(const std::vector<DISPLAYMODE>& modes, int32_t w
 
 // The font weight of a weight class: 0 light, 1 regular, others bold.
 int32_t FontWeight(int32_t weightClass);
+
+// The width of the picture the game draws, height units high: width (4:3)
+// unless widescreen; then the drawable's shape, from 5:4 to 32:9 (a screen
+// of another shape shows bars beyond those).
+int32_t PictureWidth(bool widescreen, int32_t width, int32_t height, int32_t drawableWidth, int32_t drawableHeight);
 
 class CRENDERER {
 public:
@@ -74,6 +80,18 @@ public:
     // The backdrop drawn right after each frame's clear (render/sky.h); a
     // texture of the cache, or none for the plain clear colour.
     void SetSky(TEXTURE* texture);
+    // Gives the picture the screen's shape (or 4:3) and the projection its
+    // width, the vertical angle kept; each frame checks, as the window may
+    // have changed size.
+    void FitPictureToScreen();
+    // Makes the font again at the text size chosen.
+    void ScaleFont();
+    // The next frame drawn is kept for a screenshot.
+    void RequestScreenshot();
+    // Saves the frame kept for a screenshot, and has the player told; false
+    // when none was waiting. Encoding a large PNG takes a good part of a
+    // second, which the caller keeps from being played back.
+    bool SaveRequestedScreenshot();
 
     // The last values handed to the device, in this order.
     bool alphaBlendState = false;
@@ -113,6 +131,11 @@ private:
     void DrawScene();
     // False when the scene must be drawn again.
     bool ShowKeptScene();
+    // "SCREENSHOT SAVED" (or that it was not) for two seconds after.
+    void DrawScreenshotNotice();
+    // Where a queued text of that size is drawn at the text size chosen.
+    int32_t TextLeft(int16_t x, int32_t width) const;
+    int32_t TextTop(int16_t y, int32_t height) const;
 
     std::unique_ptr<GFXDEVICE> device;
     std::vector<TextureEntry> textures;
@@ -121,6 +144,16 @@ private:
     // was kept with.
     bool sceneKept = false;
     MATRIX keptView, keptProjection;
+    // The 4:3 width the game asked the device for.
+    int32_t designWidth = 0;
+    // The last perspective, made again when the picture's width changes.
+    float perspectiveFov = 60, perspectiveNear = 1, perspectiveFar = 50000;
+    // The font as the game asked for it, before the text size.
+    std::string fontFace;
+    int32_t fontWeightClass = 0;
+    bool screenshotPending = false;
+    const char* screenshotNotice = nullptr;
+    int64_t screenshotNoticeEnd = 0;
 };
 
 extern CRENDERER* g_Renderer;
@@ -128,17 +161,23 @@ extern CRENDERER* g_Renderer;
 // The renderer's device; none without a renderer or before it has one.
 inline GFXDEVICE* RendererDevice() { return g_Renderer ? g_Renderer->Device() : nullptr; }
 
-// --- Display settings the options screen sets ---
-// Each stores the player's choice; the display applies it.
-void SetWidescreen(bool on);
-bool Widescreen();
-void SetTextScale(float scale);  // 1, 1.5 or 2
-float TextScale();
-void SetVerticalSync(bool on);
-bool VerticalSync();
-void SetFullscreen(bool on);  // window is 1024 x 768 unless the settings say otherwise
-bool Fullscreen();
+// The display switches the options screen sets. Each takes effect at once;
+// the picture's shape, text size and vertical sync also hold for a device
+// made later.
+// clang-format off
+// On (the default), the picture fills the screen: 768 high and as wide as
+// the screen's shape makes it, the 3D view widened (Hor+); off, 1024 x 768
+// in the largest 4:3 box, with bars beside it.
+void SetWidescreen(bool on);      bool Widescreen();
+// Texts at 1, 1.5 or 2 times their designed size, their glyphs rasterised at
+// the size they are drawn.
+void SetTextScale(float scale);   float TextScale();
+void SetVerticalSync(bool on);    bool VerticalSync();
+// Without a window, Set does nothing and Fullscreen() is false.
+void SetFullscreen(bool on);      bool Fullscreen();
+// clang-format on
+// The window's size while not full screen.
+void SetWindowSize(int32_t width, int32_t height);
 enum class QUALITY { AUTO, LOW, MEDIUM, HIGH };
 void SetGraphicsQuality(QUALITY quality);
 QUALITY GraphicsQuality();
-// --- end of the display settings ---

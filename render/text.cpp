@@ -1,11 +1,13 @@
 #include "render/text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "math/colour.h"
+#include "platform/window.h"
 #include "render/renderer.h"
 
 SCREENTEXT g_TextQueue[TEXT_QUEUE_SIZE];
@@ -23,12 +25,25 @@ int32_t FontWeight(int32_t weightClass)
 
 void CRENDERER::CreateFont(const char* face, int32_t width, int32_t height, int32_t weightClass)
 {
-    // A face that cannot be made keeps the font there was.
-    std::unique_ptr<GFXFONT> font = device ? device->CreateFont(face, width, height, FontWeight(weightClass)) : nullptr;
-    if (font)
-        g_Font = std::move(font);
+    fontFace = face ? face : "";
+    fontWeightClass = weightClass;
     fontWidth = int16_t(width);
     fontHeight = int16_t(height);
+    ScaleFont();
+}
+
+void CRENDERER::ScaleFont()
+{
+    if (!device || fontFace.empty())
+        return;
+    // Made at the size drawn, so larger texts are as sharp as the rest. A
+    // face that cannot be made keeps the font there was.
+    float scale = TextScale();
+    std::unique_ptr<GFXFONT> font =
+        device->CreateFont(fontFace.c_str(), int32_t(std::lround(fontWidth * scale)),
+                           int32_t(std::lround(fontHeight * scale)), FontWeight(fontWeightClass));
+    if (font)
+        g_Font = std::move(font);
 }
 
 void CRENDERER::ReleaseFont() { g_Font.reset(); }
@@ -53,6 +68,34 @@ void CRENDERER::DrawText(int16_t x, int16_t y, float r, float g, float b, float 
     ++g_TextCount;
 }
 
+// A text placed in the right half ends where it would end at the designed
+// size, so larger texts stay on the screen.
+int32_t CRENDERER::TextLeft(int16_t x, int32_t width) const
+{
+    if (x == CENTRED)
+        return screenWidth / 2 - width / 2;
+    if (x < screenWidth / 2)
+        return x;
+    return x + int32_t(std::lround(width / TextScale())) - width;
+}
+
+// Larger texts spread from the screen's top and bottom edges, so the HUD's
+// rows stay apart; between those bands the rows draw together a little, in
+// step, so a text that scrolls across moves without a jump.
+int32_t CRENDERER::TextTop(int16_t y, int32_t height) const
+{
+    constexpr float TOP_BAND = 60, BOTTOM_BAND = 30;
+    if (y == CENTRED)
+        return screenHeight / 2 - height / 2;
+    const float scale = TextScale(), h = float(screenHeight);
+    if (y <= TOP_BAND)
+        return int32_t(std::lround(y * scale));
+    if (y >= h - BOTTOM_BAND)
+        return int32_t(std::lround(h - (h - y) * scale));
+    float along = (y - TOP_BAND) / (h - TOP_BAND - BOTTOM_BAND);
+    return int32_t(std::lround(TOP_BAND * scale + along * (h - BOTTOM_BAND * scale - TOP_BAND * scale)));
+}
+
 void CRENDERER::DrawTexts()
 {
     if (g_TextCount <= 0 || !g_Font)
@@ -63,9 +106,20 @@ void CRENDERER::DrawTexts()
         const SCREENTEXT& entry = g_TextQueue[i];
         int32_t width = 0, height = 0;
         g_Font->Measure(entry.text, width, height);
-        int32_t x = entry.x == CENTRED ? screenWidth / 2 - width / 2 : entry.x;
-        int32_t y = entry.y == CENTRED ? screenHeight / 2 - height / 2 : entry.y;
+        int32_t x = TextLeft(entry.x, width), y = TextTop(entry.y, height);
         g_Font->Draw(entry.text, x, y, x + width, y + height, entry.colour);
     }
+    g_Font->End();
+}
+
+void CRENDERER::DrawScreenshotNotice()
+{
+    if (!screenshotNotice || !g_Font || PerformanceCounter() >= screenshotNoticeEnd)
+        return;
+    int32_t width = 0, height = 0;
+    g_Font->Measure(screenshotNotice, width, height);
+    int32_t x = TextLeft(CENTRED, width), y = TextTop(int16_t(screenHeight - 100), height);
+    g_Font->Begin();
+    g_Font->Draw(screenshotNotice, x, y, x + width, y + height, 0xFFFFFFFF);
     g_Font->End();
 }

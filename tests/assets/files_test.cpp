@@ -456,7 +456,7 @@ TEST(AssetFiles, CornerLogoIsASmallStripWithAlpha)
 {
     SDL_Surface* logo = IMG_Load(GamePath("tga/gmark.tga").c_str());
     ASSERT_NE(logo, nullptr) << IMG_GetError();
-    EXPECT_EQ(logo->w, 160);
+    EXPECT_EQ(logo->w, 64);
     EXPECT_EQ(logo->h, 16);
     EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(logo->format->format));
     SDL_FreeSurface(logo);

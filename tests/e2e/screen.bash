@@ -1,9 +1,11 @@
 # Helpers for the scripts that drive the real game under X and look at what
 # it shows. Sourced, not run (the test list takes only *.sh files).
 #
-# The game draws a 1024 x 768 picture scaled into the largest 4:3 area of
-# the screen, centred; rectangles here are in those picture pixels and are
-# read back from the X server's root window.
+# The game draws a picture 768 high and as wide as the screen's shape makes
+# it (from 5:4 to 32:9), scaled to the screen; rectangles here are in the
+# pixels of the 1024 x 768 picture of a 4:3 screen and are read back from
+# the X server's root window, each moved with what it stands by in the
+# wider or narrower picture: the left edge, the middle or the right edge.
 
 title="O R B I A N T   3 D"
 
@@ -115,12 +117,13 @@ cleanup() {
   [ -n "${own_display_file:-}" ] && rm -f "$own_display_file"
 }
 
-# own_display: an X server of this script's own. The game pauses whenever
-# its window loses the focus, so a test program opening its window on a
-# shared display would freeze the game this script is watching.
+# own_display [WxH]: an X server of this script's own (1280x1024 unless
+# given). The game pauses whenever its window loses the focus, so a test
+# program opening its window on a shared display would freeze the game this
+# script is watching.
 own_display() {
   own_display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$own_display_file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$own_display_file" 2>/dev/null &
   own_server=$!
   for _ in $(seq 1 100); do
     [ -s "$own_display_file" ] && break
@@ -134,9 +137,14 @@ own_display() {
 # pixels, as "x y w h".
 on_screen() {
   awk -v sw="$screen_w" -v sh="$screen_h" -v x="$1" -v y="$2" -v w="$3" -v h="$4" 'BEGIN {
-    s = sw / 1024 < sh / 768 ? sw / 1024 : sh / 768
-    ox = (sw - 1024 * s) / 2; oy = (sh - 768 * s) / 2
-    printf "%d %d %d %d", ox + x * s, oy + y * s, w * s, h * s }'
+    pw = int(768 * sw / sh + 0.5)
+    if (pw < 960) pw = 960
+    if (pw > 2731) pw = 2731
+    s = sw / pw < sh / 768 ? sw / pw : sh / 768
+    ox = (sw - pw * s) / 2; oy = (sh - 768 * s) / 2
+    centre = x + w / 2
+    dx = centre < 1024 / 3 ? 0 : centre > 2048 / 3 ? pw - 1024 : (pw - 1024) / 2
+    printf "%d %d %d %d", ox + (x + dx) * s, oy + y * s, w * s, h * s }'
 }
 
 # grab <file> <x> <y> <w> <h>: that rectangle of the picture, as the screen

@@ -2,6 +2,7 @@
 
 #include "game/effects.h"
 #include "game/highscores.h"
+#include "render/text.h"
 #include "scene/sprite2d.h"
 #include "sound/soundmanager.h"
 #include "worldfixture.h"
@@ -36,10 +37,30 @@ TEST_F(WorldTest, AttractScreenStartsWithoutAShipOrRadar)
     // Only the corner logo is on screen.
     ASSERT_EQ(g_2DDrawList.size(), 1u);
     auto* logo = static_cast<C2DSPRITE*>(g_2DDrawList.front());
+    EXPECT_EQ(logo->screenPos.x, 1024 - 96);
     EXPECT_EQ(logo->screenPos.y, 768 - 8);
-    EXPECT_LE(logo->screenPos.x + logo->size.x / 2, 1024 - 60) << "the version text at W - 60 overlaps the logo";
     for (C2DSPRITE* blip : g_RadarStations)
         EXPECT_FALSE(blip->IsVisible());
+}
+
+TEST_F(WorldTest, LogoFollowsTheRightEdgeOfAnyPictureClearOfTheVersion)
+{
+    auto* logo = static_cast<C2DSPRITE*>(g_2DDrawList.front());
+    for (int32_t width : {960, 1024, 1365, 1820, 2731}) {
+        SCOPED_TRACE(width);
+        g_Renderer->screenWidth = width;
+        g_TextCount = 0;
+        game->Update(STEP_SECONDS);
+        const SCREENTEXT* version = nullptr;
+        for (int i = 0; i < g_TextCount; ++i)
+            if (std::strcmp(g_TextQueue[i].text, "V1.00") == 0)
+                version = &g_TextQueue[i];
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(logo->screenPos.x, width - 96);
+        EXPECT_LE(logo->screenPos.x + logo->size.x / 2, version->x) << "the logo runs under the version";
+    }
+    g_Renderer->screenWidth = 1024;
+    g_TextCount = 0;
 }
 
 TEST_F(WorldTest, CountersStartAsTheAttractScreenShowsThem)

@@ -146,7 +146,7 @@ TEST_F(GlFrame, ClearedFrameIsDarkGreyEverywhereAndReadsBackThroughAPng)
     renderer->DrawFrame();
     GFXIMAGE frame = device->CapturedFrame();
     ASSERT_GT(frame.width, 0);
-    EXPECT_EQ(frame.width * 3, frame.height * 4) << "the largest 4:3 picture of the window";
+    EXPECT_EQ(frame.width * 768, frame.height * renderer->screenWidth) << "the picture has the window's shape";
     int wrong = 0;
     for (int32_t y = 0; y < frame.height; ++y)
         for (int32_t x = 0; x < frame.width; ++x)
@@ -523,4 +523,33 @@ TEST(GlContext, WithoutOpenGl33NoDeviceIsMade)
             _exit(made ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GlFrame, WidescreenFillsTheWindowAndFourByThreeLeavesBars)
+{
+    renderer->CreateFont("comic", 12, 12, 2);
+    // The test window covers a 1280 x 1024 screen.
+    struct CASE {
+        bool widescreen;
+        int32_t pictureWidth, frameWidth, frameHeight;
+    };
+    for (CASE c : {CASE{true, 960, 1280, 1024}, {false, 1024, 1280, 960}, {true, 960, 1280, 1024}}) {
+        SCOPED_TRACE(c.widescreen);
+        SetWidescreen(c.widescreen);
+        renderer->DrawText(int16_t(renderer->screenWidth - 20), 0, 1, 1, 1, 1, "W");
+        renderer->DrawFrame();
+        device->CaptureNextFrame();
+        renderer->DrawFrame();
+        g_TextCount = 0;
+        const GFXIMAGE& frame = device->CapturedFrame();
+        EXPECT_EQ(renderer->screenWidth, c.pictureWidth);
+        EXPECT_EQ(frame.width, c.frameWidth);
+        EXPECT_EQ(frame.height, c.frameHeight);
+        // The text at W - 20 stands by the frame's right edge.
+        int lit = 0;
+        for (int32_t y = 0; y < frame.height / 40; ++y)
+            for (int32_t x = frame.width - frame.width / 40; x < frame.width; ++x)
+                lit += Colour(frame.Pixel(x, y)).r > 200;
+        EXPECT_GT(lit, 3);
+    }
 }

@@ -298,11 +298,16 @@ double TextCoverage(const char* text, double px, double py, double left, double 
     return bits && bits[gy * 5 + gx] == '#' ? 1 : 0;
 }
 
-// "ORBIANT 3D" beside a small ringed planet, light over a dark outline.
+// A small ringed planet beside "ORBIANT" over "3D", light over a dark
+// outline; narrow enough to stand at W - 96 clear of the version text.
+double LogoLetters(double px, double py)
+{
+    return std::fmax(TextCoverage("ORBIANT", px, py, 21, 0, 1), TextCoverage("3D", px, py, 36, 8, 1));
+}
+
 Image Logo()
 {
-    const int w = 160, h = 16, ss = 4;
-    const char* text = "ORBIANT 3D";
+    const int w = 64, h = 16, ss = 4;
     Image img(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -310,13 +315,13 @@ Image Logo()
             for (int sy = 0; sy < ss; ++sy) {
                 for (int sx = 0; sx < ss; ++sx) {
                     double px = x + (sx + 0.5) / ss, py = y + (sy + 0.5) / ss;
-                    double letter = TextCoverage(text, px, py, 24, 1, 2);
+                    double letter = LogoLetters(px, py);
                     double near = 0;
                     for (int k = 0; k < 8 && near == 0; ++k) {
                         double a = PI * k / 4;
-                        near = TextCoverage(text, px + std::cos(a), py + std::sin(a), 24, 1, 2);
+                        near = LogoLetters(px + std::cos(a), py + std::sin(a));
                     }
-                    double du = px - 11, dv = py - 8;
+                    double du = px - 9.5, dv = py - 8;
                     double planet = du * du + dv * dv < 20 ? 1 : 0;
                     // The ring passes behind the planet above its middle.
                     bool onRing = std::fabs(std::sqrt(du * du / 4 + dv * dv * 2.2) - 4.2) < 0.5;
