@@ -5,6 +5,7 @@
 #include "game/highscores.h"
 #include "game/hud.h"
 #include "game/menu.h"
+#include "game/nameentry.h"
 #include "game/replay.h"
 #include "game/state.h"
 #include "input/input.h"
@@ -146,6 +147,17 @@ void StartLevelComplete()
 {
     g_LevelCompleteTime = 0;
     g_LevelComplete = true;
+}
+
+void CGAME::Shutdown()
+{
+    // The program can end at the prompt (a logout's SIGTERM, Ctrl+C, a hang-up,
+    // a closed window): the score was earned, so it keeps its place under
+    // the name entered so far.
+    if (g_GameOver && g_NameEntry)
+        InsertHighScore(g_Score, NameSoFar());
+    g_NameEntry = false;
+    CAPPLICATION::Shutdown();
 }
 
 void CGAME::Update(float dt)
