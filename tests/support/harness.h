@@ -16,7 +16,7 @@ void SendKeyDown(int scanCode, bool repeat = false);
 void SendKeyUp(int scanCode);
 
 // KeepGlDriverLoaded, for tests that make a GL context of their own.
-#include "platform/gfx_gl.h"
+#include "platform/gl/gfx_gl.h"
 
 // Sets an environment variable for one scope, or clears it when the value
 // is null.
