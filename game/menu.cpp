@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "app/timing.h"
 #include "game/game.h"
+#include "game/replay.h"
 #include "game/ship.h"
 #include "game/state.h"
 #include "input/input.h"
@@ -265,9 +266,12 @@ int NextVolume(int volume, int direction, bool wrap)
     return std::clamp(volume + direction, 0, MAX_VOLUME);
 }
 
-// Choosing a row steps its value on, as Right does.
+// Choosing a row steps its value on, as Right does. A replay shows the
+// recorded game's options screen without making its choices the player's.
 void ChangeRow(int row, int direction, bool wrap)
 {
+    if (ReplayPlaying())
+        return;
     CSOUNDMANAGER& sound = *g_SoundManager;
     switch (row) {
     case ROW_VOLUME: sound.SetVolume(NextVolume(sound.Volume(), direction, wrap), sound.Muted()); break;
@@ -337,6 +341,8 @@ void ForgetKeysDown()
 // places with it, so no action is left without its key.
 void Bind(int action, uint8_t scan)
 {
+    if (ReplayPlaying())
+        return;
     KEYBINDINGS& keys = g_Input->keyBindings;
     for (uint8_t& other : keys.scan)
         if (other == scan)

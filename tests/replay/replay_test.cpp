@@ -22,6 +22,7 @@
 #include "game/replay.h"
 #include "game/state.h"
 #include "math/pcg32.h"
+#include "sound/soundmanager.h"
 #include "support/autopilot.h"
 #include "support/gameharness.h"
 #include "support/harness.h"
@@ -72,8 +73,8 @@ void FlyByKeys(GAMEHARNESS &game, std::initializer_list<int> held, int64_t steps
         game.KeyUp(scan);
 }
 
-// Flies on the flying keys, opens the menu and resumes, looks at the
-// controls card, and ends the game with the menu's End game. False when a
+// Flies on the flying keys, opens the menu, changes an option and resumes,
+// looks at the controls card, and ends the game with the menu's End game. False when a
 // screen did not do what its key asks.
 bool PlayByKeysAndMenus(GAMEHARNESS &game)
 {
@@ -81,7 +82,11 @@ bool PlayByKeysAndMenus(GAMEHARNESS &game)
     FlyByKeys(game, {SCAN_UP, SCAN_Z}, 40);
     Tap(game, SCAN_ESCAPE, 30);
     bool menuOpened = ScreenOpen() && g_Paused;
+    // Options: the volume a step down, and back to the menu.
     Tap(game, SCAN_DOWN);
+    Tap(game, SCAN_ENTER);
+    Tap(game, SCAN_LEFT);
+    Tap(game, SCAN_ESCAPE);
     Tap(game, SCAN_UP);
     Tap(game, SCAN_ENTER);
     bool resumed = !ScreenOpen() && !g_Paused;
@@ -193,6 +198,7 @@ int Play(const std::string& path, const PLAYBACK& p)
         GAMEHARNESS game;
         if (p.firstStartCard)
             OpenFirstStartCard();
+        int volume = g_SoundManager->Volume();
         StartReplay(std::move(replay), path.c_str());
         for (int64_t pass = 0; game.Pass(p.stepsPerFrame * double(STEP_SECONDS)); ++pass)
             if (p.liveKeys)
@@ -201,6 +207,9 @@ int Play(const std::string& path, const PLAYBACK& p)
             std::fprintf(stderr, "played %lld of %u steps\n", (long long)game.steps, steps);
             return 1;
         }
+        // The recorded game's options changed nothing of the player's.
+        if (g_SoundManager->Volume() != volume)
+            return 6;
         return g_ExitCode;
     });
 }
