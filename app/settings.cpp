@@ -104,6 +104,20 @@ bool ParseQuality(const std::string& value, QUALITY& out)
     return false;
 }
 
+// "1280x720": from 640 x 480 to 7680 x 4320.
+bool ParseWindowSize(const std::string& value, int32_t& width, int32_t& height)
+{
+    int w = 0, h = 0;
+    char x = 0;
+    int used = 0;
+    if (std::sscanf(value.c_str(), "%5d%c%5d%n", &w, &x, &h, &used) != 3 || size_t(used) != value.size() || x != 'x' ||
+        w < 640 || w > 7680 || h < 480 || h > 4320)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool ParseKey(const std::string& value, uint8_t& out)
 {
     uint8_t scan = KeyByName(value.c_str());
@@ -137,6 +151,8 @@ VALUE SetValue(SETTINGS& s, const std::string& key, const std::string& value)
         ok = ParseSensitivity(value, s.mouseSensitivity);
     else if (key == "fullscreen")
         ok = ParseSwitch(value, s.fullscreen);
+    else if (key == "window_size")
+        ok = ParseWindowSize(value, s.windowWidth, s.windowHeight);
     else if (key == "widescreen")
         ok = ParseSwitch(value, s.widescreen);
     else if (key == "vertical_sync")
@@ -226,6 +242,7 @@ std::string FormatSettings(const SETTINGS& s)
     add("mute", Switch(s.mute));
     add("mouse_sensitivity", Number(s.mouseSensitivity));
     add("fullscreen", Switch(s.fullscreen));
+    add("window_size", std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight));
     add("widescreen", Switch(s.widescreen));
     add("vertical_sync", Switch(s.verticalSync));
     add("show_frame_rate", Switch(s.showFrameRate));
@@ -311,6 +328,7 @@ void GatherPlayerSettings()
         g_Settings.keys = g_Input->keyBindings;
     }
     g_Settings.fullscreen = Fullscreen();
+    GetWindowSize(g_Settings.windowWidth, g_Settings.windowHeight);
     g_Settings.widescreen = Widescreen();
     g_Settings.verticalSync = VerticalSync();
     g_Settings.showFrameRate = OverlayFps;
@@ -340,6 +358,7 @@ void ApplyPlayerSettings()
         g_Input->mouseSensitivity = s.mouseSensitivity;
         g_Input->keyBindings = s.keys;
     }
+    SetWindowSize(s.windowWidth, s.windowHeight);
     SetWidescreen(s.widescreen);
     SetVerticalSync(s.verticalSync);
     SetGraphicsQuality(s.quality);

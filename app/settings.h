@@ -16,6 +16,9 @@ struct SETTINGS {
     bool mute = false;
     float mouseSensitivity = 1;
     bool fullscreen = true;
+    // The window's size when not full screen.
+    int32_t windowWidth = 1024;
+    int32_t windowHeight = 768;
     bool widescreen = true;
     bool verticalSync = true;
     bool showFrameRate = false;

@@ -2,7 +2,6 @@
 #include "game/effects.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "app/timing.h"
 #include "game/game.h"
@@ -16,9 +15,9 @@ OBJLIST<ParticleRecord> g_LiveParticles;
 namespace {
 
 // A particle's turn is cosmetic: nothing else depends on it, so it comes
-// from a generator of its own (xorshift32) and leaves the game's sequence
-// alone.
-uint32_t g_SpinState = 0x9E3779B9u;
+// from the cosmetic stream, which each game seeds afresh, and leaves the
+// game's stream alone.
+constexpr int SPIN_STEPS = 1 << 15;
 
 // A turn anywhere round, or for an upright flame a lean of at most
 // UPRIGHT_LEAN either way.
@@ -26,10 +25,7 @@ constexpr float UPRIGHT_LEAN = 0.25f;
 
 float NextSpin(const char* texture)
 {
-    g_SpinState ^= g_SpinState << 13;
-    g_SpinState ^= g_SpinState >> 17;
-    g_SpinState ^= g_SpinState << 5;
-    const float unit = float(g_SpinState >> 8) / 16777216.0f;
+    const float unit = float(CosmeticRandom(SPIN_STEPS)) / float(SPIN_STEPS);
     return FlipbookIsUpright(texture) ? (2 * unit - 1) * UPRIGHT_LEAN : unit * 6.2831853f;
 }
 

@@ -206,8 +206,10 @@ void CGAME::Update(float dt)
 void CGAME::SetPaused(bool paused) { CAPPLICATION::SetPaused(paused || (ScreenOpen() && !g_GameOver)); }
 
 // On the attract screen and in name entry Escape ends the program, as it
-// always did; in play it opens the menu, and on a screen it goes back.
-bool CGAME::EscapeEndsProgram() const { return g_GameOver && !ScreenTakesEscape(); }
+// always did; in play it opens the menu, and on a screen it goes back. A
+// replay's screens are the recording's: the live Escape ends it (and
+// behind the attract screen, the program).
+bool CGAME::EscapeEndsProgram() const { return ReplayPlaying() || (g_GameOver && !ScreenTakesEscape()); }
 
 // Paused in play only: the attract screen flies its camera and the level's
 // end runs its clock even while paused.

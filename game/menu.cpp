@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "app/timing.h"
 #include "game/game.h"
+#include "game/replay.h"
 #include "game/ship.h"
 #include "game/state.h"
 #include "input/input.h"
@@ -206,6 +207,7 @@ enum OPTIONROW {
     ROW_MUTE,
     ROW_SENSITIVITY,
     ROW_FULLSCREEN,
+    ROW_WINDOW_SIZE,
     ROW_WIDESCREEN,
     ROW_VSYNC,
     ROW_FRAME_RATE,
@@ -223,6 +225,11 @@ constexpr const char* KEY_LABELS[KEY_ACTION_COUNT] = {
 constexpr float SENSITIVITIES[] = {0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f, 2, 3, 4};
 constexpr int SENSITIVITY_COUNT = 9;
 constexpr float TEXT_SCALES[] = {1, 1.5f, 2};
+struct WINDOWSIZE {
+    int32_t width, height;
+};
+constexpr WINDOWSIZE WINDOW_SIZES[] = {{1024, 768}, {1280, 720}, {1280, 960}, {1600, 900}, {1920, 1080}};
+constexpr int WINDOW_SIZE_COUNT = 5;
 constexpr const char* QUALITY_LABELS[] = {"AUTO", "LOW", "MEDIUM", "HIGH"};
 
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
@@ -237,6 +244,20 @@ template <size_t N> float StepValue(const float (&values)[N], float now, int dir
     return values[(nearest + N + size_t(direction + int(N))) % N];
 }
 
+// The next size of the list from the one now set (a size from the settings
+// file that is not in the list counts as the list's first).
+void StepWindowSize(int direction)
+{
+    int32_t width, height;
+    GetWindowSize(width, height);
+    int now = 0;
+    for (int i = 0; i < WINDOW_SIZE_COUNT; ++i)
+        if (WINDOW_SIZES[i].width == width && WINDOW_SIZES[i].height == height)
+            now = i;
+    const WINDOWSIZE& next = WINDOW_SIZES[(now + direction + WINDOW_SIZE_COUNT) % WINDOW_SIZE_COUNT];
+    SetWindowSize(next.width, next.height);
+}
+
 // Left and Right stop at the ends; choosing the row steps round.
 int NextVolume(int volume, int direction, bool wrap)
 {
@@ -245,9 +266,12 @@ int NextVolume(int volume, int direction, bool wrap)
     return std::clamp(volume + direction, 0, MAX_VOLUME);
 }
 
-// Choosing a row steps its value on, as Right does.
+// Choosing a row steps its value on, as Right does. A replay shows the
+// recorded game's options screen without making its choices the player's.
 void ChangeRow(int row, int direction, bool wrap)
 {
+    if (ReplayPlaying())
+        return;
     CSOUNDMANAGER& sound = *g_SoundManager;
     switch (row) {
     case ROW_VOLUME: sound.SetVolume(NextVolume(sound.Volume(), direction, wrap), sound.Muted()); break;
@@ -256,6 +280,7 @@ void ChangeRow(int row, int direction, bool wrap)
         g_Input->mouseSensitivity = StepValue(SENSITIVITIES, g_Input->mouseSensitivity, direction);
         break;
     case ROW_FULLSCREEN: SetFullscreen(!Fullscreen()); break;
+    case ROW_WINDOW_SIZE: StepWindowSize(direction); break;
     case ROW_WIDESCREEN: SetWidescreen(!Widescreen()); break;
     case ROW_VSYNC: SetVerticalSync(!VerticalSync()); break;
     case ROW_FRAME_RATE: OverlayFps = !OverlayFps; break;
@@ -275,6 +300,12 @@ void RowValue(int row, char* value, size_t size)
     case ROW_MUTE: std::snprintf(value, size, "%s", OnOff(g_SoundManager->Muted())); break;
     case ROW_SENSITIVITY: std::snprintf(value, size, "< %.2f >", double(g_Input->mouseSensitivity)); break;
     case ROW_FULLSCREEN: std::snprintf(value, size, "%s", Fullscreen() ? "FULL SCREEN" : "WINDOW"); break;
+    case ROW_WINDOW_SIZE: {
+        int32_t width, height;
+        GetWindowSize(width, height);
+        std::snprintf(value, size, "< %d x %d >", int(width), int(height));
+        break;
+    }
     case ROW_WIDESCREEN: std::snprintf(value, size, "%s", Widescreen() ? "WIDE" : "4:3"); break;
     case ROW_VSYNC: std::snprintf(value, size, "%s", OnOff(VerticalSync())); break;
     case ROW_FRAME_RATE: std::snprintf(value, size, "%s", OnOff(OverlayFps)); break;
@@ -291,9 +322,9 @@ void RowValue(int row, char* value, size_t size)
 
 const char* RowLabel(int row)
 {
-    static const char* const labels[] = {"EFFECTS VOLUME", "MUTE",          "MOUSE SENSITIVITY", "DISPLAY",
-                                         "PICTURE",        "VERTICAL SYNC", "SHOW FRAME RATE",   "GRAPHICS QUALITY",
-                                         "TEXT SIZE"};
+    static const char* const labels[] = {"EFFECTS VOLUME",  "MUTE",           "MOUSE SENSITIVITY", "DISPLAY",
+                                         "WINDOW SIZE",     "PICTURE",        "VERTICAL SYNC",     "SHOW FRAME RATE",
+                                         "GRAPHICS QUALITY", "TEXT SIZE"};
     if (row < ROW_FIRST_KEY)
         return labels[row];
     return row == ROW_BACK ? "BACK" : KEY_LABELS[row - ROW_FIRST_KEY];
@@ -310,6 +341,8 @@ void ForgetKeysDown()
 // places with it, so no action is left without its key.
 void Bind(int action, uint8_t scan)
 {
+    if (ReplayPlaying())
+        return;
     KEYBINDINGS& keys = g_Input->keyBindings;
     for (uint8_t& other : keys.scan)
         if (other == scan)

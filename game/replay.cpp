@@ -14,6 +14,7 @@
 
 #include "app/application.h"
 #include "game/freshworld.h"
+#include "game/menu.h"
 #include "game/state.h"
 #include "game/worldstate.h"
 #include "input/input.h"
@@ -29,7 +30,12 @@ constexpr int SCAN_RIGHT = 77;
 constexpr int PAD_RIGHT_SHOULDER = 5;
 constexpr int FAST_STEPS = 4;
 constexpr int SCAN_R = 19;
+constexpr int SCAN_O = 24;
+constexpr int SCAN_F1 = 59;
 constexpr int PAD_X = 2;
+constexpr int PAD_Y = 3;
+constexpr uint8_t MOUSE_ACQUIRED = 1;
+constexpr int DEVICE_SHIFT = 1;
 constexpr int64_t ATTRACT_IDLE_STEPS = 20 * 60;
 
 void CaptureKeys(STEPINPUT& input)
@@ -68,6 +74,7 @@ void CaptureDevices(STEPINPUT& input)
     for (int b = 0; b < CONTROLLER_BUTTONS; ++b)
         input.padButtons |= uint32_t(g_Input->controllerButtons[0][b] != 0) << b;
     input.hat = g_Input->hatDirection[0];
+    input.devices = uint8_t((g_Input->mouseAcquired ? MOUSE_ACQUIRED : 0) | int(g_Input->lastDevice) << DEVICE_SHIFT);
 }
 
 void PutPadButtons(uint8_t* buttons, uint32_t bits)
@@ -89,6 +96,8 @@ void ApplyDevices(const STEPINPUT& input, const STEPINPUT& before)
     PutPadButtons(g_Input->previousControllerButtons[0], before.padButtons);
     g_Input->hatDirection[0] = input.hat;
     g_Input->previousHatDirection[0] = before.hat;
+    g_Input->mouseAcquired = input.devices & MOUSE_ACQUIRED;
+    g_Input->lastDevice = INPUTDEVICE(input.devices >> DEVICE_SHIFT & 3);
 }
 
 struct RECORDER {
@@ -99,6 +108,8 @@ struct RECORDER {
     bool ending = false;
     bool nameFollows = false;
     bool awaitingName = false;
+    // A live key ended the attract screen's replay as this step began.
+    bool takesLiveStep = false;
 };
 
 struct PLAYER {
@@ -119,6 +130,10 @@ struct PLAYER {
     uint8_t liveKeys[256] = {};
     uint8_t liveTaps[256] = {};
     int8_t liveChar = 0;
+    // What the recording's devices replace for one step, put back after it.
+    bool devicesApplied = false;
+    bool liveMouseAcquired = false;
+    INPUTDEVICE liveDevice = INPUTDEVICE::MOUSE;
 };
 
 RECORDER g_Recorder;
@@ -238,6 +253,8 @@ void KeepRecording(const char* name)
 
 // Back to the attract screen as a game over leaves it, without a name to
 // enter: the replayed score is already in the table, or never was.
+// The replayed game's menus and pause go with it, and the rest of the frame
+// reads the live keyboard.
 void ReturnToAttractScreen()
 {
     g_Player.active = false;
@@ -246,16 +263,22 @@ void ReturnToAttractScreen()
     g_NameEntry = false;
     g_LevelComplete = false;
     g_IdleSteps = 0;
+    CloseAllScreens();
+    g_App->SetPaused(false);
+    g_Input->keyboardFlying = true;
+    if (g_Player.inFrame) {
+        g_Player.inFrame = false;
+        std::memcpy(g_App->keys, g_Player.liveKeys, sizeof g_Player.liveKeys);
+        std::memcpy(g_App->taps, g_Player.liveTaps, sizeof g_Player.liveTaps);
+        g_App->lastChar = g_Player.liveChar;
+    }
 }
 
-// The step in which fire ends the attract screen's replay is the live
-// player's, from its keys on: a game it starts is recorded from it.
-void TakeLiveStep()
+// The step in which a live press ends the attract screen's replay is the
+// live player's: a game it starts is recorded from it, with the devices'
+// previous state as this step found it.
+void TakeLiveStepDevices()
 {
-    std::memcpy(g_App->keys, g_Player.liveKeys, sizeof g_Player.liveKeys);
-    std::memcpy(g_App->taps, g_Player.liveTaps, sizeof g_Player.liveTaps);
-    g_App->lastChar = g_Player.liveChar;
-    CaptureKeys(g_Recorder.current);
     CaptureDevices(g_Recorder.current);
     g_Recorder.previous = g_Recorder.current;
     g_Recorder.previous.mouseButtons = uint8_t(g_Input->previousMouseButtons);
@@ -263,6 +286,31 @@ void TakeLiveStep()
     for (int b = 0; b < CONTROLLER_BUTTONS; ++b)
         g_Recorder.previous.padButtons |= uint32_t(g_Input->previousControllerButtons[0][b] != 0) << b;
     g_Recorder.previous.hat = g_Input->previousHatDirection[0];
+}
+
+bool LiveKeyPressed(int scan) { return scan && (g_Player.liveKeys[scan] || g_Player.liveTaps[scan]); }
+
+// The attract screen's own keys, read from the live keyboard: fire, O and
+// F1 end its replay and act as they do on the attract screen.
+bool LiveAttractKeyPressed()
+{
+    return LiveKeyPressed(g_Input->keyBindings.scan[KEY_FIRE]) || LiveKeyPressed(SCAN_O) || LiveKeyPressed(SCAN_F1);
+}
+
+// The same for the mouse and the pad, read before the recording replaces them.
+bool LiveAttractButtonPressed()
+{
+    return MouseButtonDown(MOUSE_LEFT) || ControllerButtonDown(0, PAD_A) || ControllerButtonDown(0, PAD_Y);
+}
+
+// The recording's mouse state stays inside the replayed step.
+void PutBackLiveDevices()
+{
+    if (!g_Player.devicesApplied)
+        return;
+    g_Player.devicesApplied = false;
+    g_Input->mouseAcquired = g_Player.liveMouseAcquired;
+    g_Input->lastDevice = g_Player.liveDevice;
 }
 
 void StopPlayer(int exitCode)
@@ -354,10 +402,14 @@ void ReplayFrameBegins()
     if (!g_Player.active)
         return;
     // The replay's controls are the live keyboard's; the game's keys are
-    // the recording's, and the live ones come back after the frame.
-    if (KeyPressed(SCAN_P))
-        g_Player.paused = !g_Player.paused;
-    g_Player.fast = KeyDown(SCAN_RIGHT) || g_Input->controllerButtons[0][PAD_RIGHT_SHOULDER];
+    // the recording's, and the live ones come back after the frame. Behind
+    // the attract screen the replay is only a picture: its keys are the
+    // attract screen's.
+    if (!g_Player.onAttractScreen) {
+        if (KeyPressed(SCAN_P))
+            g_Player.paused = !g_Player.paused;
+        g_Player.fast = KeyDown(SCAN_RIGHT) || g_Input->controllerButtons[0][PAD_RIGHT_SHOULDER];
+    }
     std::memcpy(g_Player.liveKeys, g_App->keys, sizeof g_Player.liveKeys);
     std::memcpy(g_Player.liveTaps, g_App->taps, sizeof g_Player.liveTaps);
     g_Player.liveChar = g_App->lastChar;
@@ -385,27 +437,44 @@ float ReplayFrameSeconds(float dt)
 
 void StepInputBegins()
 {
-    if (g_Player.active)
-        ApplyKeys(g_Player.replay.inputs[g_Player.played + 1]);
-    else
+    if (g_Player.active && g_Player.onAttractScreen && LiveAttractKeyPressed()) {
+        ReturnToAttractScreen();
+        g_Recorder.takesLiveStep = true;
+    }
+    if (!g_Player.active) {
         CaptureKeys(g_Recorder.current);
+        return;
+    }
+    ApplyKeys(g_Player.replay.inputs[g_Player.played + 1]);
+    // The recording's devices replace what the input layer reads, so the
+    // recorded keys fly nothing there: its mouse buttons stay the live hand's.
+    g_Input->keyboardFlying = false;
 }
 
 void StepInputRead()
 {
     if (!g_Player.active) {
-        CaptureDevices(g_Recorder.current);
+        if (g_Recorder.takesLiveStep)
+            TakeLiveStepDevices();
+        else
+            CaptureDevices(g_Recorder.current);
+        g_Recorder.takesLiveStep = false;
         return;
     }
     // Fire on the attract screen's replay starts a real game: this step
     // keeps the live press for the attract screen to see.
-    if (g_Player.onAttractScreen && (MouseButtonDown(1) || ControllerButtonDown(0, PAD_A))) {
+    if (g_Player.onAttractScreen && LiveAttractButtonPressed()) {
         ReturnToAttractScreen();
-        TakeLiveStep();
+        CaptureKeys(g_Recorder.current);
+        TakeLiveStepDevices();
         return;
     }
     // The pad's shoulder is live too: read before the recording replaces it.
-    g_Player.fast = g_Player.fast || g_Input->controllerButtons[0][PAD_RIGHT_SHOULDER];
+    if (!g_Player.onAttractScreen)
+        g_Player.fast = g_Player.fast || g_Input->controllerButtons[0][PAD_RIGHT_SHOULDER];
+    g_Player.liveMouseAcquired = g_Input->mouseAcquired;
+    g_Player.liveDevice = g_Input->lastDevice;
+    g_Player.devicesApplied = true;
     ApplyDevices(g_Player.replay.inputs[g_Player.played + 1], g_Player.replay.inputs[g_Player.played]);
 }
 
@@ -415,6 +484,7 @@ void StepInputEnds()
         g_Player.startsNextStep = false;
         return;
     }
+    PutBackLiveDevices();
     if (g_Player.active) {
         ++g_Player.played;
         CheckWorld();
@@ -499,6 +569,8 @@ void StartReplay(REPLAY replay, const char* path)
     g_Player.paused = g_Player.fast = false;
     g_Player.ended = false;
     g_Player.onAttractScreen = false;
+    // The game starts from the recording's screens: none.
+    CloseAllScreens();
     g_Player.active = g_Player.replay.Steps() > 0;
     g_NewGameSeed = ReplaySeed;
     if (!g_Player.active)

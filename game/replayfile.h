@@ -11,7 +11,7 @@
 
 #include "game/highscores.h"
 
-constexpr uint32_t REPLAY_FORMAT_VERSION = 1;
+constexpr uint32_t REPLAY_FORMAT_VERSION = 2;
 constexpr int HASH_INTERVAL = 60;
 constexpr const char* REPLAY_EXTENSION = ".orbreplay";
 // Ten hours of play: more is a damaged count, not a game.
@@ -27,7 +27,10 @@ struct STEPINPUT {
     uint8_t mouseButtons = 0;
     int8_t lastChar = 0;
     uint8_t paused = 0; // the world held, by P or by the window losing the focus
-    uint8_t reserved = 0;
+    // Bit 0: the mouse was read as acquired (the menus follow its motion
+    // only then); bits 1 and 2: the device of the last input, which the
+    // controls card shows.
+    uint8_t devices = 0;
     uint8_t keys[32] = {}; // one bit a scan code
     uint8_t taps[32] = {};
 };

@@ -313,7 +313,25 @@ void SetFullscreen(bool on) { SetPlatformFullscreen(g_hWnd, on); }
 
 bool Fullscreen() { return PlatformFullscreen(g_hWnd); }
 
-void SetWindowSize(int32_t width, int32_t height) { SetPlatformWindowSize(g_hWnd, width, height); }
+namespace {
+int32_t g_WindowWidth = 1024;
+int32_t g_WindowHeight = 768;
+}  // namespace
+
+void SetWindowSize(int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    g_WindowWidth = width;
+    g_WindowHeight = height;
+    SetPlatformWindowSize(g_hWnd, width, height);
+}
+
+void GetWindowSize(int32_t& width, int32_t& height)
+{
+    width = g_WindowWidth;
+    height = g_WindowHeight;
+}
 
 namespace {
 QUALITY chosenQuality = QUALITY::AUTO;

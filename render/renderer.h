@@ -176,8 +176,10 @@ void SetVerticalSync(bool on);    bool VerticalSync();
 // Without a window, Set does nothing and Fullscreen() is false.
 void SetFullscreen(bool on);      bool Fullscreen();
 // clang-format on
-// The window's size while not full screen.
+// The window's size while not full screen (1024 x 768 until one is set),
+// kept without a window too.
 void SetWindowSize(int32_t width, int32_t height);
+void GetWindowSize(int32_t& width, int32_t& height);
 // Graphics quality, the player's choice. High: 4x multisampling, anisotropic
 // filtering, soft-edged flashes; medium: soft-edged flashes alone; low: none
 // of them. Auto, the default, is high on a hardware driver; on a software

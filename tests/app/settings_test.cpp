@@ -57,6 +57,8 @@ TEST_F(SettingsFile, EveryValueSurvivesAWriteAndARead)
     written.mute = true;
     written.mouseSensitivity = 2.5f;
     written.fullscreen = false;
+    written.windowWidth = 1600;
+    written.windowHeight = 900;
     written.widescreen = false;
     written.verticalSync = false;
     written.showFrameRate = true;
@@ -74,6 +76,8 @@ TEST_F(SettingsFile, EveryValueSurvivesAWriteAndARead)
     EXPECT_EQ(FormatSettings(read), FormatSettings(written));
     EXPECT_EQ(read.keys.scan[KEY_FIRE], 30);
     EXPECT_EQ(read.quality, QUALITY::MEDIUM);
+    EXPECT_EQ(read.windowWidth, 1600);
+    EXPECT_EQ(read.windowHeight, 900);
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/orbiant3d"), fs::directory_iterator()), 1);
 }
@@ -96,6 +100,10 @@ TEST_F(SettingsFile, BadLinesAndValuesAreNamedAndTheirDefaultsUsed)
     };
     const Case cases[] = {
         {"volume = 11", "no value for volume"},
+        {"window_size = 1280", "no value for window_size"},
+        {"window_size = 1280x720x2", "no value for window_size"},
+        {"window_size = 320x200", "no value for window_size"},
+        {"window_size = 99999x720", "no value for window_size"},
         {"volume = -1", "no value for volume"},
         {"volume = 5.5", "no value for volume"},
         {"mouse_sensitivity = 0", "no value for mouse_sensitivity"},

@@ -23,7 +23,7 @@ QUIT_ROW="412 432 200 20"
 NO_ROW="412 402 200 20"
 YES_ROW="412 372 200 20"
 VOLUME_ROW="270 148 480 20"
-FIRE_KEY_ROW="270 436 480 20"
+FIRE_KEY_ROW="270 460 480 20"
 
 # shown <rect>: waits until that row is the chosen one.
 shown() {
@@ -110,7 +110,7 @@ done
 grep -q '^volume = 0$' "$settings" || fail "settings.ini does not hold volume 0"
 echo "volume heard as it changes: ok (loudest samples $at9 at 9, $at5 at 5, $at0 at 0)"
 
-for _ in $(seq 1 12); do press Down; done
+for _ in $(seq 1 13); do press Down; done
 shown "$FIRE_KEY_ROW" || fail "no fire key row"
 press Return
 press a

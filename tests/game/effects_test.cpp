@@ -2,6 +2,7 @@
 #include "tests/game/entityfixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,25 @@ TEST_F(Effects, AParticleShowsTheFrameForItsAgeAndATurnOfItsOwn)
         game->SpawnParticle(AT, {}, {}, {}, 1, 128, 0, EFFECT_WHITE, "tga/effects/candle.tga");
         EXPECT_LE(std::fabs(Newest()->sprite->spin), 0.25f);
     }
+}
+
+// A game's seed gives its particles the same turns every time, and turning
+// them draws nothing from the stream the world's course depends on.
+TEST_F(Effects, TurnsFollowTheGamesSeedAndLeaveTheGameStreamAlone)
+{
+    auto spins = [this](int particles) {
+        SeedRandom(2027);
+        std::vector<float> out;
+        for (int i = 0; i < particles; ++i) {
+            game->SpawnParticle(AT, {}, {}, {}, 4, 96, 0, EFFECT_WHITE, "tga/effects/shadow1.tga");
+            out.push_back(Newest()->sprite->spin);
+        }
+        out.push_back(float(Random(32768)));
+        return out;
+    };
+    std::vector<float> first = spins(5);
+    EXPECT_EQ(spins(5), first);
+    EXPECT_EQ(spins(0).back(), first.back());
 }
 
 TEST_F(Effects, FullPoolDropsTheNextEffectUntilOneRetires)

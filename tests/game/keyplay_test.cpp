@@ -19,7 +19,9 @@
 #include "game/weapons.h"
 #include "game/world.h"
 #include "input/input.h"
+#include "app/settings.h"
 #include "platform/window.h"
+#include "render/renderer.h"
 #include "scene/mesh.h"
 #include "support/gameharness.h"
 
@@ -206,6 +208,31 @@ TEST_F(KeyboardGame, AttractScreensTakeEscapeBeforeTheProgramDoes)
     EXPECT_TRUE(g_GameOver);
     game->KeyDown(SCAN_ESCAPE);
     EXPECT_FALSE(game->Pass(STEP_SECONDS));
+}
+
+// The options screen's window size row steps through its list either way,
+// sets the window's size at once and keeps it with the settings.
+TEST_F(KeyboardGame, TheWindowSizeRowSetsTheWindowAndItsSetting)
+{
+    Press(SCAN_O);
+    ASSERT_TRUE(ScreenOpen());
+    for (int row = 0; row < 4; ++row)
+        Press(SCAN_DOWN);
+    struct SIZECASE {
+        int scan;
+        int32_t width, height;
+    };
+    SetWindowSize(1024, 768);
+    for (SIZECASE c : {SIZECASE{SCAN_RIGHT, 1280, 720}, {SCAN_ENTER, 1280, 960}, {SCAN_LEFT, 1280, 720},
+                       {SCAN_LEFT, 1024, 768}, {SCAN_LEFT, 1920, 1080}, {SCAN_RIGHT, 1024, 768}}) {
+        Press(c.scan);
+        int32_t width = 0, height = 0;
+        GetWindowSize(width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(PlayerSettings().windowWidth, c.width);
+        EXPECT_EQ(PlayerSettings().windowHeight, c.height);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "game/highscores.h"
+#include "game/menu.h"
 #include "game/replay.h"
 #include "game/state.h"
 #include "support/autopilot.h"
@@ -105,6 +106,62 @@ TEST_F(AttractReplay, AfterTwentyIdleSecondsTheBestGamePlaysUntilFireStartsAReal
     game.KeyUp(SCAN_R);
     ASSERT_TRUE(AttractReplayPlaying());
     EXPECT_EQ(RunReplayOut(game), int64_t(live.Steps()));
+}
+
+// Behind the attract screen the replay is only a picture: the live keys are
+// the attract screen's, not the replay's controls nor the replayed game's.
+TEST_F(AttractReplay, TheLiveKeysWorkAsOnTheAttractScreen)
+{
+    constexpr int SCAN_O = 24, SCAN_P = 25, SCAN_Z = 44, SCAN_F1 = 59, SCAN_RIGHT = 77;
+    struct KEYCASE {
+        const char* what;
+        int scan;
+        bool replayGoesOn, screenOpens, gameStarts;
+    };
+    // The fire key last: the game it starts would be the next R's.
+    for (KEYCASE c : {KEYCASE{"O opens the options", SCAN_O, false, true, false},
+                      {"F1 shows the card", SCAN_F1, false, true, false},
+                      {"P does nothing", SCAN_P, true, false, false},
+                      {"Right does nothing", SCAN_RIGHT, true, false, false},
+                      {"the fire key starts a real game", SCAN_Z, false, false, true}}) {
+        SCOPED_TRACE(c.what);
+        GAMEHARNESS game;
+        game.Run(30);
+        game.KeyDown(SCAN_R);
+        game.Run(1);
+        game.KeyUp(SCAN_R);
+        game.Run(120);
+        ASSERT_TRUE(AttractReplayPlaying());
+        game.KeyDown(c.scan);
+        ASSERT_TRUE(game.Pass(double(STEP_SECONDS)));
+        game.KeyUp(c.scan);
+        int64_t before = game.steps;
+        ASSERT_TRUE(game.Pass(4 * double(STEP_SECONDS)));
+        EXPECT_EQ(game.steps - before, 4) << "the live key changed the replay's pace";
+        EXPECT_EQ(AttractReplayPlaying(), c.replayGoesOn);
+        EXPECT_EQ(ScreenOpen(), c.screenOpens);
+        EXPECT_EQ(!g_GameOver && !AttractReplayPlaying(), c.gameStarts);
+        if (c.gameStarts)
+            EXPECT_EQ(g_Score, 0) << "not a new game";
+        EXPECT_FALSE(g_Paused);
+        RunReplayOut(game);
+    }
+}
+
+// Escape ends the program at once, whatever the replayed game shows.
+TEST_F(AttractReplay, EscapeEndsTheProgramDuringTheReplay)
+{
+    constexpr int SCAN_ESCAPE = 1;
+    GAMEHARNESS game;
+    game.Run(30);
+    game.KeyDown(SCAN_R);
+    game.Run(1);
+    game.KeyUp(SCAN_R);
+    game.Run(120);
+    ASSERT_TRUE(AttractReplayPlaying());
+    game.KeyDown(SCAN_ESCAPE);
+    EXPECT_FALSE(game.Pass(double(STEP_SECONDS)) && game.Pass(double(STEP_SECONDS)));
+    EXPECT_EQ(g_ExitCode, 0);
 }
 
 } // namespace

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "app/application.h"
+#include "game/menu.h"
 #include "game/replay.h"
 #include "game/state.h"
 #include "math/pcg32.h"
+#include "sound/soundmanager.h"
 #include "support/autopilot.h"
 #include "support/gameharness.h"
 #include "support/harness.h"
@@ -48,7 +50,58 @@ struct RECORDING {
     bool afterAGame = false;
     int64_t seconds = 60;
     bool randomInput = false; // a restless hand instead of the autopilot
+    bool keysAndMenus = false; // the keyboard flies, and the game ends by its menu
 };
+
+constexpr int SCAN_ESCAPE = 1, SCAN_E = 18, SCAN_ENTER = 28, SCAN_Z = 44, SCAN_F1 = 59, SCAN_UP = 72, SCAN_LEFT = 75,
+              SCAN_RIGHT = 77, SCAN_DOWN = 80, SCAN_O = 24, SCAN_P = 25;
+
+void Tap(GAMEHARNESS &game, int scan, int64_t stepsAfter = 5)
+{
+    game.KeyDown(scan);
+    game.Run(1);
+    game.KeyUp(scan);
+    game.Run(stepsAfter);
+}
+
+void FlyByKeys(GAMEHARNESS &game, std::initializer_list<int> held, int64_t steps)
+{
+    for (int scan : held)
+        game.KeyDown(scan);
+    game.Run(steps);
+    for (int scan : held)
+        game.KeyUp(scan);
+}
+
+// Flies on the flying keys, opens the menu, changes an option and resumes,
+// looks at the controls card, and ends the game with the menu's End game. False when a
+// screen did not do what its key asks.
+bool PlayByKeysAndMenus(GAMEHARNESS &game)
+{
+    FlyByKeys(game, {SCAN_UP, SCAN_LEFT}, 50);
+    FlyByKeys(game, {SCAN_UP, SCAN_Z}, 40);
+    Tap(game, SCAN_ESCAPE, 30);
+    bool menuOpened = ScreenOpen() && g_Paused;
+    // Options: the volume a step down, and back to the menu.
+    Tap(game, SCAN_DOWN);
+    Tap(game, SCAN_ENTER);
+    Tap(game, SCAN_LEFT);
+    Tap(game, SCAN_ESCAPE);
+    Tap(game, SCAN_UP);
+    Tap(game, SCAN_ENTER);
+    bool resumed = !ScreenOpen() && !g_Paused;
+    FlyByKeys(game, {SCAN_RIGHT, SCAN_UP}, 45);
+    Tap(game, SCAN_E);
+    Tap(game, SCAN_F1, 20);
+    bool cardShown = ScreenOpen() && g_Paused;
+    Tap(game, SCAN_F1);
+    FlyByKeys(game, {SCAN_UP, SCAN_Z, SCAN_LEFT}, 70);
+    Tap(game, SCAN_ESCAPE);
+    for (int down = 0; down < 3; ++down)
+        Tap(game, SCAN_DOWN);
+    Tap(game, SCAN_ENTER, 30);
+    return menuOpened && resumed && cardShown && g_GameOver;
+}
 
 // Thrust, turns and clicks drawn anew every few steps; a game that ends
 // starts again at the next click.
@@ -87,7 +140,10 @@ std::string Record(const RECORDING& r)
             }
             while (g_GameOver)
                 pilot.Pass();
-            if (r.randomInput)
+            if (r.keysAndMenus) {
+                if (!PlayByKeysAndMenus(game))
+                    return 2;
+            } else if (r.randomInput)
                 PlayRandomly(game, r.seconds * SECOND);
             else
                 pilot.Play(r.seconds * SECOND);
@@ -107,7 +163,23 @@ std::string Record(const RECORDING& r)
 struct PLAYBACK {
     const char* audio = "no-such-driver";
     int stepsPerFrame = 1;
+    // The program opened its first start's card before the replay began.
+    bool firstStartCard = false;
+    // The live keyboard pressed the game's keys all along.
+    bool liveKeys = false;
 };
+
+// Keys that fly the ship, open the menu or a card, or choose a row in play;
+// a replay takes none of them from the live keyboard.
+void PressLiveKeys(GAMEHARNESS &game, int64_t pass)
+{
+    const int scans[] = {SCAN_LEFT, SCAN_UP, SCAN_Z, SCAN_F1, SCAN_O, SCAN_ENTER, SCAN_DOWN, SCAN_E};
+    int scan = scans[(pass / 7) % std::size(scans)];
+    if (pass % 7 == 0)
+        game.KeyDown(scan);
+    else if (pass % 7 == 3)
+        game.KeyUp(scan);
+}
 
 // Plays the file in a fresh process; its exit code and the steps it played.
 int Play(const std::string& path, const PLAYBACK& p)
@@ -124,13 +196,20 @@ int Play(const std::string& path, const PLAYBACK& p)
         uint32_t steps = replay.Steps();
         GAMEFOLDER folder(ORB_GAME_DIR);
         GAMEHARNESS game;
+        if (p.firstStartCard)
+            OpenFirstStartCard();
+        int volume = g_SoundManager->Volume();
         StartReplay(std::move(replay), path.c_str());
-        while (game.Pass(p.stepsPerFrame * double(STEP_SECONDS))) {
-        }
+        for (int64_t pass = 0; game.Pass(p.stepsPerFrame * double(STEP_SECONDS)); ++pass)
+            if (p.liveKeys)
+                PressLiveKeys(game, pass);
         if (g_ExitCode == 0 && game.steps != steps) {
             std::fprintf(stderr, "played %lld of %u steps\n", (long long)game.steps, steps);
             return 1;
         }
+        // The recorded game's options changed nothing of the player's.
+        if (g_SoundManager->Volume() != volume)
+            return 6;
         return g_ExitCode;
     });
 }
@@ -166,8 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
         CASE{"recorded with the dummy driver", {"dummy", 0, false, 60}, {{"no-such-driver", 1}, {"disk", 3}}},
         CASE{"recorded with the disk driver", {"disk", 0, false, 60, true}, {{"dummy", 1}}},
         CASE{"after a long attract screen", {"no-such-driver", 611, false, 40}, {{"no-such-driver", 3}}},
-        CASE{"the second game of a run", {"no-such-driver", 17, true, 40}, {{"dummy", 1}}}),
-    [](const ::testing::TestParamInfo<CASE>& info) {
+        CASE{"the second game of a run", {"no-such-driver", 17, true, 40}, {{"dummy", 1}}},
+        CASE{"flown by keys, paused by the menu and ended by it",
+             {"no-such-driver", 0, false, 0, false, true},
+             {{"no-such-driver", 1}, {"dummy", 3}, {"no-such-driver", 1, true}, {"no-such-driver", 2, false, true}}}),
+    [](const ::testing::TestParamInfo<CASE> &info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c)))
@@ -190,6 +272,45 @@ TEST(Replay, AnAlteredRecordingStopsAtTheNextCheck)
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     EXPECT_EQ(Play(file, {}), REPLAY_FAILED);
+    std::filesystem::remove(file);
+}
+
+// The live Escape ends a replay at once, with the replay's success; P holds
+// it still.
+TEST(Replay, LiveEscapeEndsThePlaybackAndPHoldsIt)
+{
+    std::string file = Record({"no-such-driver", 0, false, 20});
+    ASSERT_FALSE(file.empty());
+    int code = InChildProcess([&file] {
+        REPLAY replay;
+        std::string message;
+        if (!LoadReplay(file.c_str(), replay, message))
+            return REPLAY_FAILED;
+        GAMEFOLDER folder(ORB_GAME_DIR);
+        GAMEHARNESS game;
+        StartReplay(std::move(replay), file.c_str());
+        auto press = [&game](int scan) {
+            game.KeyDown(scan);
+            game.Pass(double(STEP_SECONDS));
+            game.KeyUp(scan);
+        };
+        game.Run(100);
+        press(SCAN_P);
+        int64_t held = game.steps;
+        for (int pass = 0; pass < 30; ++pass)
+            game.Pass(double(STEP_SECONDS));
+        if (game.steps != held)
+            return 4;
+        press(SCAN_P);
+        game.Run(50);
+        game.KeyDown(SCAN_ESCAPE);
+        for (int pass = 0; pass < 5 && game.Pass(double(STEP_SECONDS)); ++pass) {
+        }
+        if (g_Running || !ReplayPlaying())
+            return 5;
+        return g_ExitCode;
+    });
+    EXPECT_EQ(code, 0) << "4: P did not hold the replay; 5: Escape did not end it";
     std::filesystem::remove(file);
 }
 

@@ -97,7 +97,9 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheirReason)
         const char* reason;
     };
     const CASE cases[] = {
-        {"another format version", [](std::vector<uint8_t>& b) { Put32(b, 8, 2); },
+        {"a later format version", [](std::vector<uint8_t>& b) { Put32(b, 8, REPLAY_FORMAT_VERSION + 1); },
+         "is of another replay format version"},
+        {"the format before the menus' mouse was kept", [](std::vector<uint8_t>& b) { Put32(b, 8, 1); },
          "is of another replay format version"},
         {"another build", [](std::vector<uint8_t>& b) { b[13] ^= 1; }, "was recorded by another build"},
         {"more steps than the hashes", [](std::vector<uint8_t>& b) { Put32(b, HeaderField(b, STEPS_FIELD), 1260); },
