@@ -49,6 +49,10 @@ public:
     // Keys released before anyone read their press: KeyPressed still reports
     // them until the end of the next step.
     uint8_t taps[256];
+    // Presses beyond the one keys/taps hold, each given to a later step in
+    // turn: a slow frame brings several steps' worth of presses at once,
+    // and every one counts.
+    uint8_t pressesWaiting[256];
     // The oldest typed character not yet taken, and those typed after it,
     // oldest first: one slow frame can bring several keys, and none may be
     // lost.
@@ -84,8 +88,13 @@ extern int g_ExitCode;
 // A key pressed and released within one step counts as one press.
 uint8_t KeyDown(int scanCode);
 bool KeyPressed(int scanCode);
-// Drops the taps nobody read in the step that has just run.
+// After a step: a press it read makes way for the next one waiting, which
+// the next step finds as a tap; a press it left unread is dropped with those
+// waiting behind it.
 void ForgetUnreadTaps();
+// Every press not yet read is dropped, those waiting included; keys still
+// held stay held.
+void ForgetPresses();
 // Once lastChar has been taken (set to 0), moves the next character typed
 // after it into lastChar; false when none waits.
 bool TakeNextTypedChar();

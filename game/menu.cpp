@@ -299,13 +299,6 @@ const char* RowLabel(int row)
     return row == ROW_BACK ? "BACK" : KEY_LABELS[row - ROW_FIRST_KEY];
 }
 
-// Every key down now is taken as read, so only a fresh press binds.
-void ForgetKeysDown()
-{
-    for (int scan = 1; scan < 256; ++scan)
-        KeyPressed(scan);
-}
-
 // The key now bound to the action; one already bound elsewhere changes
 // places with it, so no action is left without its key.
 void Bind(int action, uint8_t scan)
@@ -369,7 +362,8 @@ void OptionsStep(SHOWN& shown, const MENUINPUT& in)
     }
     if (in.choose && row >= ROW_FIRST_KEY) {
         g_CapturingAction = row - ROW_FIRST_KEY;
-        ForgetKeysDown();
+        // Only a fresh press binds, not one made before the row was chosen.
+        ForgetPresses();
     } else if (in.choose) {
         ChangeRow(row, 1, true);
     } else if (in.adjust) {

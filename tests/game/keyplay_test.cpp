@@ -109,6 +109,22 @@ TEST_F(KeyboardGame, FliesFightsAndEntersTheNameWithTheKeysAlone)
         game->Run(2);
         EXPECT_EQ(g_Weapon, choice.weapon) << "key " << choice.key;
     }
+    // Presses closer together than a frame each step once, in the frame's
+    // steps and the next.
+    struct Quick {
+        int key;
+        int presses;
+        int32_t weapon;
+    };
+    for (Quick quick : {Quick{SCAN_E, 2, 2}, Quick{SCAN_Q, 3, 2}, Quick{SCAN_PAGE_DOWN, 2, 1}, Quick{SCAN_Q, 1, 0}}) {
+        for (int i = 0; i < quick.presses; ++i) {
+            game->KeyDown(quick.key);
+            game->KeyUp(quick.key);
+        }
+        game->Pass(2 * STEP_SECONDS + 1e-4);
+        game->Run(4);
+        EXPECT_EQ(g_Weapon, quick.weapon) << quick.presses << " quick presses of key " << quick.key;
+    }
     Press(SCAN_X);
     EXPECT_EQ(g_Bombs, 4) << "X dropped no bomb";
 
@@ -190,6 +206,25 @@ TEST_F(KeyboardGame, TheMenuHoldsTheWorldResumeGoesOnAndEndGameCountsTheScore)
     // Escape in name entry still ends the program.
     game->KeyDown(SCAN_ESCAPE);
     EXPECT_FALSE(game->Pass(STEP_SECONDS));
+}
+
+// Menu keys pressed closer together than a frame each move the choice a
+// row: eight Downs from Resume on the five rows land on End game.
+TEST_F(KeyboardGame, EveryMenuKeyPressBetweenTwoStepsCounts)
+{
+    g_Score = 4321;
+    Press(SCAN_Z);
+    ASSERT_FALSE(g_GameOver);
+    Press(SCAN_ESCAPE);
+    ASSERT_TRUE(ScreenOpen());
+    for (int i = 0; i < 8; ++i) {
+        game->KeyDown(SCAN_DOWN);
+        game->KeyUp(SCAN_DOWN);
+    }
+    game->Pass(3 * STEP_SECONDS + 1e-4);
+    game->Run(8);
+    Press(SCAN_ENTER);
+    EXPECT_TRUE(g_GameOver) << "the eight presses did not reach End game";
 }
 
 // On the attract screen Escape goes back from the options and the card

@@ -298,6 +298,21 @@ TEST_F(NameEntryKeys, EveryKeyTypedBetweenTwoStepsCounts)
     }
 }
 
+// Backspaces closer together than a frame each delete a letter, in the
+// frame's steps and those after it.
+TEST_F(NameEntryKeys, EveryBackspaceBetweenTwoStepsCounts)
+{
+    for (const char* letter = "abcdefg"; *letter; ++letter) {
+        char text[2] = {*letter, 0};
+        Type(SDL_Scancode(SDL_SCANCODE_A + (*letter - 'a')), 0, text);
+    }
+    for (int i = 0; i < 5; ++i)
+        PushKey(SDL_SCANCODE_BACKSPACE, 0, nullptr);
+    game->Pass(2 * STEP_SECONDS + 1e-4);
+    game->Run(4);
+    EXPECT_EQ(ShownName(), std::string("ab_"));
+}
+
 TEST_F(NameEntryKeys, LeftAltTypesNothingAndAltGrTypes)
 {
     Type(SDL_SCANCODE_Q, KMOD_LALT, "q");
