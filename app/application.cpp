@@ -103,6 +103,7 @@ void CAPPLICATION::OnCollide(CGAMEOBJECT*, CGAMEOBJECT*) {}
 void CAPPLICATION::OnSeparate(CGAMEOBJECT*, CGAMEOBJECT*) {}
 void CAPPLICATION::Update(float) {}
 bool CAPPLICATION::EscapeEndsProgram() const { return true; }
+bool CAPPLICATION::ScreenTakesKeys() const { return false; }
 
 namespace {
 

@@ -42,6 +42,9 @@ public:
     // Whether Escape ends the program now; where it does not, the step reads
     // it (a game in play opens its menu with it).
     virtual bool EscapeEndsProgram() const;
+    // A screen over the game (a menu, the options, a card) takes the keys:
+    // the single-step key rests and the screen keeps answering.
+    virtual bool ScreenTakesKeys() const;
     // A setting changed: the settings file follows (app/settings.cpp).
     virtual void SettingsChanged();
 

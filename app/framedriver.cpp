@@ -215,6 +215,13 @@ void CAPPLICATION::Step(float stepSeconds)
         g_PhysicsEnabled = !SingleStepMode;
         return;
     }
+    if (ScreenTakesKeys()) {
+        // Enter and the mouse are the screen's; the world under it holds by
+        // its own pause, and single-step mode comes back once it closes.
+        KeyPressed(SCAN_GRAVE);
+        g_PhysicsEnabled = true;
+        return;
+    }
     if (KeyDown(SCAN_LCONTROL)) {
         if (KeyPressed(SCAN_C))
             OverlayCamPos = !OverlayCamPos;

@@ -197,6 +197,8 @@ void CGAME::SetPaused(bool paused) { CAPPLICATION::SetPaused(paused || (ScreenOp
 // always did; in play it opens the menu, and on a screen it goes back.
 bool CGAME::EscapeEndsProgram() const { return g_GameOver && !ScreenTakesEscape(); }
 
+bool CGAME::ScreenTakesKeys() const { return ScreenOpen(); }
+
 // Paused in play only: the attract screen flies its camera and the level's
 // end runs its clock even while paused.
 bool CGAME::SceneCanBeReused() const { return g_Paused && !g_GameOver && !g_LevelComplete; }

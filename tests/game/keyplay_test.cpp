@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/timing.h"
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/menu.h"
@@ -20,6 +21,7 @@
 #include "game/world.h"
 #include "input/input.h"
 #include "platform/window.h"
+#include "render/text.h"
 #include "scene/mesh.h"
 #include "support/gameharness.h"
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int64_t SECOND = 60;
 constexpr int SCAN_ESCAPE = 1, SCAN_O = 24, SCAN_P = 25, SCAN_ENTER = 28, SCAN_F1 = 59, SCAN_Q = 16, SCAN_E = 18, SCAN_Z = 44, SCAN_X = 45;
+constexpr int SCAN_GRAVE = 41;
 constexpr int SCAN_UP = 72, SCAN_PAGE_UP = 73, SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_DOWN = 80, SCAN_PAGE_DOWN = 81;
 
 class KeyboardGame : public ::testing::Test {
@@ -225,6 +228,41 @@ TEST_F(KeyboardGame, EveryMenuKeyPressBetweenTwoStepsCounts)
     game->Run(8);
     Press(SCAN_ENTER);
     EXPECT_TRUE(g_GameOver) << "the eight presses did not reach End game";
+}
+
+// The single-step key rests while a screen is open, and a screen opened in
+// single-step mode still answers: its keys are not the debugger's.
+TEST_F(KeyboardGame, ScreensKeepAnsweringWhateverTheSingleStepKey)
+{
+    Press(SCAN_Z);
+    ASSERT_FALSE(g_GameOver);
+    for (bool singleStepFirst : {false, true}) {
+        if (singleStepFirst) {
+            Press(SCAN_GRAVE);
+            ASSERT_TRUE(SingleStepMode);
+            game->KeyDown(SCAN_ESCAPE);
+            game->KeyDown(SCAN_ENTER);  // one step runs, and it opens the menu
+            game->Run(2);
+            game->KeyUp(SCAN_ESCAPE);
+            game->KeyUp(SCAN_ENTER);
+            game->Run(2);
+        } else {
+            Press(SCAN_ESCAPE);
+            Press(SCAN_GRAVE);
+            EXPECT_FALSE(SingleStepMode) << "the grave accent over the menu";
+        }
+        ASSERT_TRUE(ScreenOpen());
+        Press(SCAN_DOWN);
+        Press(SCAN_DOWN);
+        Press(SCAN_ENTER);  // Help
+        EXPECT_TRUE(ScreenOpen() && g_TextCount > 0) << "single-step first: " << singleStepFirst;
+        Press(SCAN_ESCAPE);
+        Press(SCAN_ESCAPE);
+        EXPECT_FALSE(ScreenOpen()) << "the menu stopped answering; single-step first: " << singleStepFirst;
+        EXPECT_EQ(SingleStepMode, singleStepFirst);
+    }
+    Press(SCAN_GRAVE);
+    EXPECT_FALSE(SingleStepMode);
 }
 
 // On the attract screen Escape goes back from the options and the card
