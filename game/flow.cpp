@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/hud.h"
+#include "game/nameentry.h"
 #include "game/menu.h"
 #include "game/replay.h"
 #include "game/state.h"
@@ -146,6 +147,19 @@ void StartLevelComplete()
 {
     g_LevelCompleteTime = 0;
     g_LevelComplete = true;
+}
+
+void CGAME::Shutdown()
+{
+    // The program can end at the prompt (Escape, a closed window): the
+    // score was earned, so it keeps its place under the name entered so far,
+    // and its recording takes that name too.
+    if (g_GameOver && g_NameEntry) {
+        InsertHighScore(g_Score, NameSoFar());
+        RecordingNamed(NameSoFar());
+    }
+    g_NameEntry = false;
+    CAPPLICATION::Shutdown();
 }
 
 void CGAME::Update(float dt)

@@ -19,6 +19,7 @@ public:
     ~CGAME() override;
 
     void Init() override;
+    void Shutdown() override;
     // A screen over the game keeps play paused, whatever the focus does.
     void SetPaused(bool paused) override;
     void PausedStep(float frameSeconds) override;

@@ -138,6 +138,8 @@ const char* EditName(float dt)
     return nullptr;
 }
 
+const char* NameSoFar() { return g_Length > 0 ? g_Name : "-"; }
+
 const char* ShownName()
 {
     std::snprintf(g_Shown, sizeof g_Shown, g_LetterOpen ? "%s" : "%s_", g_Name);

@@ -13,6 +13,9 @@ const char* EditName(float stepSeconds);
 // The name as the prompt shows it: the cursor "_" after it, or in its place
 // the letter the pad is choosing.
 const char* ShownName();
+// The name as far as it was entered, for a game that ends before it is
+// confirmed; "-" while it is empty.
+const char* NameSoFar();
 
 // The letters a pad steps through, in order.
 constexpr int PAD_LETTER_COUNT = 95;
