@@ -120,6 +120,7 @@ void RunOneStep(CAPPLICATION& app, float frameDelta)
 {
     StepInputBegins();
     g_TextCount = 0;
+    g_PanelCount = 0;
     g_SoundManager->SetListener(g_Renderer->cameraPosition, g_Renderer->cameraForward, g_Renderer->cameraUp);
     app.Step(STEP_SECONDS);
     int64_t clock = OverlayTiming ? ReadCounter() : 0;

@@ -96,6 +96,10 @@ int16_t Width() { return static_cast<int16_t>(g_Renderer->screenWidth); }
 int16_t Scaled(float distance) { return static_cast<int16_t>(std::lround(distance * TextScale())); }
 int16_t Height() { return static_cast<int16_t>(g_Renderer->screenHeight); }
 
+// Wide enough for the longest label and value of the options and the card.
+constexpr float WIDE_PANEL = 540;
+constexpr float NARROW_PANEL = 260;
+
 void DrawTitle(int16_t y, const char* title) { g_Renderer->DrawText(CENTRED, y, 0, 1, 1, 1, "%s", title); }
 
 // The chosen row in yellow between marks, the others white.
@@ -166,6 +170,7 @@ void PauseMenuStep(CGAME& game, SHOWN& shown, const MENUINPUT& in)
 {
     Select(shown, in, PAUSE_ITEM_COUNT);
     int16_t top = int16_t(Height() / 2 - Scaled(120));
+    g_Renderer->DrawPanel(Scaled(NARROW_PANEL), top, int16_t(top + Scaled(50 + 30 * (PAUSE_ITEM_COUNT - 1))));
     DrawTitle(top, "- P A U S E D -");
     for (int i = 0; i < PAUSE_ITEM_COUNT; ++i)
         DrawItem(int16_t(top + Scaled(50 + 30 * i)), PAUSE_ITEMS[i], i == shown.selected);
@@ -190,6 +195,7 @@ void QuitQuestionStep(SHOWN& shown, const MENUINPUT& in)
         shown.selected = in.adjust < 0 ? 0 : 1;
     Select(shown, in, 2);
     int16_t top = int16_t(Height() / 2 - Scaled(60));
+    g_Renderer->DrawPanel(Scaled(NARROW_PANEL), top, int16_t(top + Scaled(80)));
     DrawTitle(top, "Quit ORBIANT 3D?");
     DrawItem(int16_t(top + Scaled(50)), "YES", shown.selected == 0);
     DrawItem(int16_t(top + Scaled(80)), "NO", shown.selected == 1);
@@ -340,6 +346,7 @@ void DrawOptions(const SHOWN& shown)
     int16_t first = int16_t(top + Scaled(40)), spacing = Scaled(24);
     int shownRows = std::clamp((Height() - 20 - first) / spacing, 1, int(ROW_COUNT));
     int start = std::clamp(shown.selected - shownRows / 2, 0, ROW_COUNT - shownRows);
+    g_Renderer->DrawPanel(Scaled(WIDE_PANEL), top, int16_t(first + spacing * (shownRows - 1)));
     for (int row = start; row < start + shownRows; ++row) {
         char value[48];
         RowValue(row, value, sizeof value);
@@ -411,13 +418,17 @@ std::vector<std::pair<std::string, std::string>> HelpLines()
 void DrawHelpCard(const char* footer)
 {
     int16_t top = int16_t(Height() / 2 - Scaled(150));
+    std::vector<std::pair<std::string, std::string>> lines = HelpLines();
+    int16_t first = int16_t(top + Scaled(40)), spacing = Scaled(24);
+    int16_t footerY = int16_t(first + spacing * int(lines.size()) + Scaled(20));
+    g_Renderer->DrawPanel(Scaled(WIDE_PANEL), top, footerY);
     DrawTitle(top, "C O N T R O L S");
-    int16_t y = int16_t(top + Scaled(40));
-    for (const auto& [what, how] : HelpLines()) {
+    int16_t y = first;
+    for (const auto& [what, how] : lines) {
         DrawRow(y, what.c_str(), how.c_str(), false);
-        y = int16_t(y + Scaled(24));
+        y = int16_t(y + spacing);
     }
-    g_Renderer->DrawText(CENTRED, int16_t(y + Scaled(20)), 1, 0, 0, 1, "%s", footer);
+    g_Renderer->DrawText(CENTRED, footerY, 1, 0, 0, 1, "%s", footer);
 }
 
 void HelpStep(const MENUINPUT& in)
