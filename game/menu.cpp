@@ -25,6 +25,7 @@ constexpr int SCAN_ESCAPE = 1;
 constexpr int SCAN_BACKSPACE = 14;
 constexpr int SCAN_ENTER = 28;
 constexpr int SCAN_SPACE = 57;
+constexpr int SCAN_F1 = 59;
 constexpr int SCAN_UP = 72;
 constexpr int SCAN_LEFT = 75;
 constexpr int SCAN_RIGHT = 77;
@@ -176,6 +177,10 @@ void PauseMenuStep(CGAME& game, SHOWN& shown, const MENUINPUT& in)
         DrawItem(int16_t(top + Scaled(50 + 30 * i)), PAUSE_ITEMS[i], i == shown.selected);
     if (in.back) {
         Resume();
+        return;
+    }
+    if (KeyPressed(SCAN_F1)) {
+        Open(SCREEN::HELP);
         return;
     }
     if (!in.choose)
@@ -415,10 +420,22 @@ std::vector<std::pair<std::string, std::string>> HelpLines()
             {"PAUSE / MENU", "P / Escape"}};
 }
 
-void DrawHelpCard(const char* footer)
+// The first card shows one device's controls: the line after them tells
+// the player of the other how to start.
+std::pair<std::string, std::string> StartLine()
+{
+    if (g_Input->lastDevice == INPUTDEVICE::KEYBOARD)
+        return {"MOUSE", "LEFT BUTTON TO PLAY"};
+    return {"KEYBOARD", KeyText(KEY_FIRE) + " TO PLAY, " + KeyText(KEY_TURN_LEFT) + " / " + KeyText(KEY_TURN_RIGHT) +
+                            " / " + KeyText(KEY_THRUST) + " TO FLY"};
+}
+
+void DrawHelpCard(const char* footer, bool firstStart)
 {
     int16_t top = int16_t(Height() / 2 - Scaled(150));
     std::vector<std::pair<std::string, std::string>> lines = HelpLines();
+    if (firstStart)
+        lines.push_back(StartLine());
     int16_t first = int16_t(top + Scaled(40)), spacing = Scaled(24);
     int16_t footerY = int16_t(first + spacing * int(lines.size()) + Scaled(20));
     g_Renderer->DrawPanel(Scaled(WIDE_PANEL), top, footerY);
@@ -433,7 +450,7 @@ void DrawHelpCard(const char* footer)
 
 void HelpStep(const MENUINPUT& in)
 {
-    DrawHelpCard("F1 OR ESCAPE TO GO BACK");
+    DrawHelpCard("F1 OR ESCAPE TO GO BACK", false);
     if (in.back || in.choose || KeyPressed(59))
         Close();
 }
@@ -446,7 +463,7 @@ bool FirePressed()
 
 void FirstStartStep()
 {
-    DrawHelpCard("PRESS FIRE TO GO ON");
+    DrawHelpCard("PRESS FIRE TO GO ON", true);
     if (!FirePressed())
         return;
     Close();

@@ -265,6 +265,34 @@ TEST_F(KeyboardGame, ScreensKeepAnsweringWhateverTheSingleStepKey)
     EXPECT_FALSE(SingleStepMode);
 }
 
+bool TextQueued(const std::string& part)
+{
+    for (int i = 0; i < g_TextCount; ++i)
+        if (std::string(g_TextQueue[i].text).find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A newcomer with a keyboard learns from the first card which key starts a
+// game, and F1 over the pause menu shows the controls.
+TEST_F(KeyboardGame, TheFirstCardNamesTheKeyboardsStartAndF1OpensTheCardFromTheMenu)
+{
+    OpenFirstStartCard();
+    game->Run(2);
+    EXPECT_TRUE(TextQueued("PRESS FIRE TO GO ON"));
+    EXPECT_TRUE(TextQueued("LEFT BUTTON")) << "the mouse's controls";
+    EXPECT_TRUE(TextQueued("Z TO PLAY")) << "the keyboard's start is not named";
+    Press(SCAN_Z);
+    EXPECT_FALSE(ScreenOpen());
+    Press(SCAN_Z);
+    ASSERT_FALSE(g_GameOver);
+    Press(SCAN_ESCAPE);
+    Press(SCAN_F1);
+    EXPECT_TRUE(TextQueued("C O N T R O L S")) << "F1 over the pause menu";
+    Press(SCAN_ESCAPE);
+    EXPECT_TRUE(TextQueued("- P A U S E D -")) << "Escape from the card goes back to the menu";
+}
+
 // On the attract screen Escape goes back from the options and the card
 // first, and then ends the program.
 TEST_F(KeyboardGame, AttractScreensTakeEscapeBeforeTheProgramDoes)

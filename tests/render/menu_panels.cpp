@@ -83,6 +83,7 @@ TEST(MenuPanels, EachScreenDrawsADarkCentredPanelBehindAllItsRows)
          }},
         {"options", [] { OpenOptions(); }},
         {"help card", [] { OpenHelp(); }},
+        {"first card", [] { OpenFirstStartCard(); }},
     };
     for (const SCREEN& screen : screens) {
         SCOPED_TRACE(screen.name);
