@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "render/text.h"
 #include "scene/mesh.h"
+#include "scene/sprite.h"
 #include "support/gameharness.h"
 
 namespace {
@@ -291,6 +292,31 @@ TEST_F(KeyboardGame, TheFirstCardNamesTheKeyboardsStartAndF1OpensTheCardFromTheM
     EXPECT_TRUE(TextQueued("C O N T R O L S")) << "F1 over the pause menu";
     Press(SCAN_ESCAPE);
     EXPECT_TRUE(TextQueued("- P A U S E D -")) << "Escape from the card goes back to the menu";
+}
+
+// Stations a bomb's blast destroys, a pod's chain included, count toward
+// the wave's objective as single kills do.
+TEST_F(KeyboardGame, StationsABombDestroysCountTowardTheObjective)
+{
+    Press(SCAN_Z);
+    ASSERT_FALSE(g_GameOver);
+    game->Run(SECOND);
+    ASSERT_TRUE(TextQueued("OBJECTIVE 00/20"));
+    VECTOR at = g_Stations[0]->position;
+    g_Stations[1]->SetPositionVector(at + VECTOR{120, 0, 0});
+    g_FuelPods[0]->SetPositionVector(at + VECTOR{-120, 0, 0});
+    g_Bomb->SetPositionVector(at + VECTOR{0, 30, 0});
+    g_Bomb->Show();
+    int32_t score = g_Score;
+    g_Game->DetonateBomb();
+    game->Run(2);
+    int32_t killed = STATION_COUNT - g_StationsLeft;
+    EXPECT_GE(killed, 2);
+    // Each station is worth 250 more than the one before it at level 1.
+    EXPECT_EQ(g_Score - score, killed * 100 + 250 * killed * (killed - 1) / 2);
+    char objective[32];
+    std::snprintf(objective, sizeof objective, "OBJECTIVE %02d/20", killed);
+    EXPECT_TRUE(TextQueued(objective)) << objective;
 }
 
 // On the attract screen Escape goes back from the options and the card
