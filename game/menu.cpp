@@ -52,6 +52,7 @@ int g_CapturingAction = -1;
 struct MENUINPUT {
     int move = 0;    // -1 up, 1 down
     int adjust = 0;  // -1 left, 1 right
+    int wheel = 0;   // 1 a notch away from the player, -1 toward
     bool choose = false;
     bool back = false;
 };
@@ -67,9 +68,10 @@ void ReadMouse(MENUINPUT& in)
     if (!g_Input->mouseAcquired)
         return;
     g_MouseTravel += g_Input->mouseMotion.y;
-    if (g_Input->mouseMotion.z > 0 || g_MouseTravel <= -MOUSE_ROW)
+    in.wheel = g_Input->mouseMotion.z > 0 ? 1 : g_Input->mouseMotion.z < 0 ? -1 : 0;
+    if (g_MouseTravel <= -MOUSE_ROW)
         in.move = -1;
-    else if (g_Input->mouseMotion.z < 0 || g_MouseTravel >= MOUSE_ROW)
+    else if (g_MouseTravel >= MOUSE_ROW)
         in.move = 1;
     if (in.move)
         g_MouseTravel = 0;
@@ -156,10 +158,12 @@ void EndGame(CGAME& game)
     EnterGameOver();
 }
 
+// The wheel away from the player goes up the rows, as the pointer would.
 void Select(SHOWN& shown, const MENUINPUT& in, int rows)
 {
-    if (in.move)
-        shown.selected = (shown.selected + in.move + rows) % rows;
+    int move = in.move ? in.move : -in.wheel;
+    if (move)
+        shown.selected = (shown.selected + move + rows) % rows;
 }
 
 // --- the pause menu and the quit question ---
@@ -359,12 +363,20 @@ void DrawOptions(const SHOWN& shown)
     }
 }
 
-void OptionsStep(SHOWN& shown, const MENUINPUT& in)
+// Rows whose value lies on a scale: there the wheel raises and lowers it,
+// where choosing the row steps round.
+bool ScaleRow(int row) { return row == ROW_VOLUME || row == ROW_SENSITIVITY || row == ROW_TEXT_SIZE; }
+
+void OptionsStep(SHOWN& shown, MENUINPUT in)
 {
     if (g_CapturingAction >= 0) {
         CaptureKey();
         DrawOptions(shown);
         return;
+    }
+    if (in.wheel && ScaleRow(shown.selected)) {
+        in.adjust = in.wheel;
+        in.wheel = 0;
     }
     Select(shown, in, ROW_COUNT);
     int row = shown.selected;
