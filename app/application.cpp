@@ -15,14 +15,11 @@
 
 CAPPLICATION* g_App = nullptr;
 CGAME* g_Game = nullptr;
-WINDOW* g_hWnd = nullptr;
-bool g_Running = true;
 bool g_Active = true;
 bool g_PhysicsEnabled = true;
 bool g_Paused = false;
 uint8_t g_MouseButtons = 0;
 uint8_t g_MouseButtonTaps = 0;
-int g_ExitCode = 0;
 
 namespace {
 bool g_CursorShown = false;
@@ -271,4 +268,3 @@ void ForgetTypedChars()
     g_App->typedAfterCount = 0;
 }
 
-void Log(const char*, ...) {}

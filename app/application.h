@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "math/vector.h"
+#include "platform/program.h"
 
-struct WINDOW;
 class CGAMEOBJECT;
 class CGAME;
 
 constexpr float STEP_SECONDS = 0.0167f;
-constexpr const char* WINDOW_TITLE = "O R B I A N T   3 D";
 // More characters than a name holds can wait between two steps.
 constexpr int TYPED_AHEAD_LIMIT = 64;
 
@@ -74,8 +73,6 @@ public:
 
 extern CAPPLICATION* g_App;
 extern CGAME* g_Game;
-extern WINDOW* g_hWnd;
-extern bool g_Running;
 extern bool g_Active;
 extern bool g_PhysicsEnabled;
 extern bool g_Paused;
@@ -83,9 +80,6 @@ extern uint8_t g_MouseButtons;
 // Buttons that went down since the input object last read g_MouseButtons, so
 // a click shorter than a step is still seen.
 extern uint8_t g_MouseButtonTaps;
-// The process exit code; a subsystem that cannot run the game sets it
-// non-zero and ends the loop.
-extern int g_ExitCode;
 
 // Keyboard state by set-1 scan code; KeyPressed consumes what it reports.
 // A key pressed and released within one step counts as one press.
@@ -104,5 +98,3 @@ bool TakeNextTypedChar();
 // Drops every typed character not yet taken, lastChar included.
 void ForgetTypedChars();
 
-// Logging entry point: the call sites stay, the output is nothing.
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));

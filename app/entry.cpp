@@ -118,6 +118,10 @@ int RunProgram(int argc, const char* const* argv)
         std::fprintf(stderr, "%s\n", message.c_str());
         return REPLAY_FAILED;
     }
+    // Without its data the game has nothing to show, and the folder it was
+    // started from is not its own to write.
+    if (!EnterGameFolder())
+        return 1;
     // Without a display there is no game; say so and fail rather than exit
     // quietly as if the game had been played.
     if (!PlatformInit()) {
@@ -125,12 +129,13 @@ int RunProgram(int argc, const char* const* argv)
         return 1;
     }
     // One game per desktop: the guard is keyed by the display just opened.
+    // A refused start is not a success, and a launcher that stops it must
+    // not wait on the box.
     if (!AcquireSingleInstance("orbiant3d")) {
-        ShowPlatformMessageBox(WINDOW_TITLE, "A game is already in progress");
         PlatformShutdown();
-        return 0;
+        ShowDetachedMessageBox(WINDOW_TITLE, "A game is already in progress");
+        return 1;
     }
-    EnterGameFolder();
     SuspendScreenSaver();
     std::remove("debuglog.txt");
     LogTimestamp("started");

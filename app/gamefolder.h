@@ -6,10 +6,11 @@
 
 // Enters the folder holding the game's data: the program's own folder when
 // the data lies beside it (a build or a copied folder), else the installed
-// data folder, else the working directory as it is. The score table stays
-// there while that folder is writable and not the installed one; otherwise
-// it lives in the player's data folder.
-void EnterGameFolder();
+// data folder. The score table stays there while that folder is writable and
+// not the installed one; otherwise it lives in the player's data folder.
+// Where neither holds the data, says so in one line on stderr and returns
+// false, having entered nothing.
+bool EnterGameFolder();
 
 // Whether a folder holds the game's data (any of x/, tga/, snd/).
 bool HoldsGameData(const std::string& folder);

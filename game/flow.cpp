@@ -151,9 +151,9 @@ void StartLevelComplete()
 
 void CGAME::Shutdown()
 {
-    // The program can end at the prompt (Escape, a closed window): the
-    // score was earned, so it keeps its place under the name entered so far,
-    // and its recording takes that name too.
+    // The program can end at the prompt (Escape, a logout's SIGTERM, Ctrl+C,
+    // a hang-up, a closed window): the score was earned, so it keeps its
+    // place under the name entered so far, and its recording takes that name.
     if (g_GameOver && g_NameEntry) {
         InsertHighScore(g_Score, NameSoFar());
         RecordingNamed(NameSoFar());

@@ -1,6 +1,6 @@
 #include "platform/gfx.h"
 
-#include "platform/gfx_gl.h"
+#include "platform/gl/gfx_gl.h"
 
 namespace {
 GFXDEVICEFACTORY g_DeviceFactory = nullptr;

@@ -1,14 +1,17 @@
 #include "platform/window_sdl.h"
 
-#include "platform/gfx_gl.h"
+#include "platform/gl/gfx_gl.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <string>
 
 #include "platform/input_sdl.h"
@@ -32,6 +35,9 @@ int g_InstanceSocket = -1;
 // types nothing. AltGr (the right Alt) still types, as the third letters of
 // international layouts need it.
 bool g_CommandKey = false;
+// What SIGHUP did before we took it over, put back at shutdown.
+struct sigaction g_HangUpBefore {};
+bool g_HangUpForwarded = false;
 
 // Keyboard set-1 scan codes for the keys of a standard keyboard, indexed by
 // SDL's scan code. Extended keys (arrows, the right-hand modifiers, the
@@ -184,27 +190,49 @@ void Translate(const SDL_Event& event)
     }
 }
 
-// The desktop the video driver opened: the X display without its screen
-// number, the Wayland socket, or the driver itself for the rest (a console
-// has one desktop).
+// The desktop the video driver opened: the X server, the Wayland socket, or
+// the driver itself for the rest (a console has one desktop).
 std::string DesktopName()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "none";
     if (name == "x11") {
         const char* display = SDL_getenv("DISPLAY");
-        std::string server = display ? display : "";
-        size_t colon = server.rfind(':');
-        size_t dot = server.find('.', colon == std::string::npos ? 0 : colon);
-        if (dot != std::string::npos)
-            server.resize(dot);
-        return name + server;
+        return name + X11ServerName(display ? display : "");
     }
     if (name == "wayland") {
         const char* socket = SDL_getenv("WAYLAND_DISPLAY");
         return name + ":" + (socket && *socket ? socket : "wayland-0");
     }
     return name;
+}
+
+// SDL turns SIGTERM and SIGINT into a quit request; a hang-up (the terminal
+// or the session going away) ends the game the same way, through SDL's own
+// handler.
+void ForwardHangUp(int) { raise(SIGTERM); }
+
+// Only where SDL handles SIGTERM, and not where the process was started
+// with hang-ups ignored (nohup).
+void ForwardHangUps()
+{
+    struct sigaction terminate {};
+    if (sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
+        terminate.sa_handler == SIG_IGN)
+        return;
+    if (sigaction(SIGHUP, nullptr, &g_HangUpBefore) != 0 || g_HangUpBefore.sa_handler != SIG_DFL)
+        return;
+    struct sigaction forward {};
+    forward.sa_handler = ForwardHangUp;
+    sigemptyset(&forward.sa_mask);
+    g_HangUpForwarded = sigaction(SIGHUP, &forward, nullptr) == 0;
+}
+
+void RestoreHangUps()
+{
+    if (g_HangUpForwarded)
+        sigaction(SIGHUP, &g_HangUpBefore, nullptr);
+    g_HangUpForwarded = false;
 }
 
 // Drivers that put the window in front of a person. Wayland is asked only
@@ -224,6 +252,28 @@ bool TakeQueued(MESSAGE& message)
 
 SDL_Window* SdlWindow(WINDOW* window) { return window ? window->sdl : nullptr; }
 
+std::string X11ServerName(const std::string& display)
+{
+    size_t colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return display;
+    std::string host = display.substr(0, colon);
+    for (const char* protocol : {"unix/", "tcp/", "inet/", "inet6/"}) {
+        if (host.rfind(protocol, 0) == 0) {
+            host = std::strcmp(protocol, "unix/") == 0 ? "" : host.substr(std::strlen(protocol));
+            break;
+        }
+    }
+    if (host == "unix")
+        host.clear();
+    const char* digits = display.c_str() + colon + 1;
+    char* end = nullptr;
+    unsigned long number = std::strtoul(digits, &end, 10);
+    if (end == digits || (*end != '\0' && *end != '.'))
+        return display;
+    return host + ":" + std::to_string(number);
+}
+
 bool PlatformInit()
 {
     // We switch the screen saver off ourselves and restore what we found.
@@ -234,8 +284,10 @@ bool PlatformInit()
     const char* named = SDL_getenv("SDL_VIDEODRIVER");
     if (!named || !*named)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, WindowDrivers());
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        ForwardHangUps();
         return true;
+    }
     if (!named || !*named)
         SDL_SetError("no display (set DISPLAY, or name a video driver in SDL_VIDEODRIVER)");
     return false;
@@ -244,6 +296,7 @@ bool PlatformInit()
 void PlatformShutdown()
 {
     g_MessageQueue.clear();
+    RestoreHangUps();
     SDL_Quit();
 }
 

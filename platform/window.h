@@ -78,6 +78,11 @@ bool AcquireSingleInstance(const char* name);
 // Shows a message box (and prints the text on stderr, which is all a machine
 // without a display gets).
 void ShowPlatformMessageBox(const char* caption, const char* text);
+// The same for a process that has shut the platform down and only waits
+// for the answer: the box runs in a process of its own, never holds the
+// pointer, and a SIGTERM, SIGINT or SIGHUP closes it and ends the wait at
+// once.
+void ShowDetachedMessageBox(const char* caption, const char* text);
 void ShowPlatformCursor(bool show);
 
 int64_t PerformanceFrequency();

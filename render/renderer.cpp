@@ -6,8 +6,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/application.h"
 #include "platform/files.h"
+#include "platform/program.h"
 #include "platform/window.h"
 #include "render/text.h"
 #include "scene/passes.h"

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/application.h"
+#include "platform/program.h"
 #include "render/flipbook.h"
 #include "render/renderer.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <system_error>
 
-#include "app/application.h"
 #include "physics/physicsworld.h"
+#include "platform/program.h"
 #include "render/renderer.h"
 
 OBJLIST<CGAMEOBJECT> g_Meshes;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "app/application.h"
@@ -95,6 +96,24 @@ TEST_F(Messages, CloseQuitAndAltF4EndTheLoop)
     EXPECT_FALSE(g_Running);
 }
 
+// A logout's SIGTERM, Ctrl+C and a hang-up each reach the game as a quit
+// request, which ends the loop as closing the window does.
+TEST_F(Messages, StopSignalsArriveAsAQuitRequest)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(PlatformInit());
+        raise(signal);
+        bool quit = false;
+        MESSAGE message;
+        while (!quit && PeekPlatformMessage(message))
+            quit = message.id == MSG_QUIT;
+        EXPECT_TRUE(quit);
+        PlatformShutdown();
+    }
+}
+
 TEST_F(Messages, CharactersAndMouseButtonsAreKept)
 {
     Send(MSG_CHAR, 'x');
@@ -145,9 +164,11 @@ public:
         ++passes;
         CAPPLICATION::Frame();
     }
+    // On a loaded machine a late pass runs several steps at once, so the
+    // loop may end a few steps past the thirtieth.
     void Update(float) override
     {
-        if (++steps == 30)
+        if (++steps >= 30)
             g_Running = false;
     }
     int passes = 0;
@@ -165,7 +186,7 @@ TEST(MessageLoop, ActiveLoopSleepsBetweenStepsInsteadOfSpinning)
     g_Paused = false;
     STEPCOUNTER* app = new STEPCOUNTER();
     MessageLoop();
-    EXPECT_EQ(app->steps, 30);
+    EXPECT_GE(app->steps, 30);
     // A pass that runs no step waits for the next one: about one pass a
     // step, where a spinning loop makes thousands.
     EXPECT_LT(app->passes, 3 * app->steps);

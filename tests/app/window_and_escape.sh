@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real game under X: the window carries the title, a second start
-# on the same desktop is refused while the first runs, one on another desktop
-# is not, and a tap of Escape ends the first with exit code 0.
+# on the same desktop is refused while the first runs (exit code 1, at once
+# on a stop signal), one on another desktop is not, and a tap of Escape ends
+# the first with exit code 0.
 set -u
 game=$1
 title="O R B I A N T   3 D"
@@ -21,27 +22,83 @@ window=$(timeout 30 xdotool search --sync --name "^${title}\$" | head -n 1)
 [ -n "$window" ] || { echo "no window titled '$title'"; cat first.err; exit 1; }
 [ "$(xdotool getwindowname "$window")" = "$title" ] || { echo "wrong title"; exit 1; }
 
-# A second start on this desktop says why on stderr and in a message box,
-# and ends with 0 once the box is answered.
-timeout 60 ./orbiant3d >second.out 2>second.err &
-second_pid=$!
-for _ in $(seq 1 300); do
-  grep -q "A game is already in progress" second.err && break
+# The box of a refused start: the window with the game's title that is not
+# the game's (SDL gives it no WM_CLASS, and xdotool cannot match its UTF-8
+# name). Where the X server has no core fonts, SDL opens none.
+box_window() {
+  xwininfo -root -tree | grep -F "\"$title\": ()" | awk '{print $1}' | head -n 1
+}
+
+# Starts a second game on this desktop, the display spelt as $2 says, with
+# SIGINT as a launcher leaves it (a script's background jobs would ignore
+# it); sets refused_pid.
+start_refused() {
+  set -m
+  DISPLAY=${2:-$DISPLAY} timeout -s KILL 120 ./orbiant3d >"$1.out" 2>"$1.err" &
+  refused_pid=$!
+  set +m
+  for _ in $(seq 1 600); do
+    grep -q "A game is already in progress" "$1.err" && return 0
+    kill -0 "$refused_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q "A game is already in progress" "$1.err" || { echo "no refusal message"; cat "$1.err"; exit 1; }
+}
+
+# Waits for the refused start to end, within a minute; fails unless it
+# ended with 1 and left no box behind.
+expect_refused_end() {
+  for _ in $(seq 1 600); do
+    kill -0 "$refused_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$refused_pid" 2>/dev/null && { echo "$1: the refused start did not end"; exit 1; }
+  wait "$refused_pid"
+  local status=$?
+  [ $status -eq 1 ] || { echo "$1: the refused start exited $status"; exit 1; }
+  for _ in $(seq 1 600); do
+    [ -z "$(box_window)" ] && return 0
+    sleep 0.1
+  done
+  echo "$1: the box outlived the refused start"
+  exit 1
+}
+
+# A second start says why on stderr and in a box where the server can show
+# one, leaves the focus with the game, and ends with 1 once the box is
+# answered.
+timeout 10 xdotool windowfocus "$window"
+focus=$(xdotool getwindowfocus)
+second_pid=""
+start_refused second
+second_pid=$refused_pid
+box=""
+for _ in $(seq 1 600); do
+  box=$(box_window)
+  [ -n "$box" ] && break
   kill -0 "$second_pid" 2>/dev/null || break
   sleep 0.1
 done
-grep -q "A game is already in progress" second.err || { echo "no refusal message"; cat second.err; exit 1; }
-for _ in $(seq 1 100); do
-  kill -0 "$second_pid" 2>/dev/null || break
-  for box in $(xdotool search --name "^${title}\$" 2>/dev/null); do
-    [ "$box" = "$window" ] || timeout 10 xdotool key --window "$box" Return 2>/dev/null
-  done
-  sleep 0.2
+if [ -n "$box" ]; then
+  [ "$(xdotool getwindowfocus)" = "$focus" ] || { echo "the box took the focus"; exit 1; }
+  timeout 10 xdotool key --window "$box" Return
+fi
+expect_refused_end "answered"
+second_pid=""
+
+# A launcher that gives up on a refused start ends it, box and all; the
+# display spelt otherwise is still the same desktop.
+number=${DISPLAY#*:}
+number=${number%%.*}
+declare -A spelling=([TERM]="unix:$number" [INT]=":0$number" [HUP]=":$number.0")
+for signal in TERM INT HUP; do
+  start_refused "$signal" "${spelling[$signal]}"
+  second_pid=$refused_pid
+  kill -"$signal" "$second_pid" 2>/dev/null
+  expect_refused_end "SIG$signal"
+  second_pid=""
 done
-wait "$second_pid"
-second=$?
-[ $second -eq 0 ] || { echo "second start exited $second"; cat second.err; exit 1; }
-kill -0 "$pid" 2>/dev/null || { echo "the first game did not survive the second start"; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "the first game did not survive the second starts"; exit 1; }
 
 # A start on another desktop (an X server of its own) is a game of its own.
 exec 3> display.txt

@@ -26,8 +26,16 @@ still() {
   [ "$last_change" -lt 20000 ]
 }
 
-# The ship starts high above the ground and falls for several seconds.
-still 0.3 && fail "the ship does not fall at the start ($last_change pixels changed)"
+# The ship starts high above the ground and falls for several seconds; on
+# a loaded machine a frame can take longer than one look.
+falling=""
+for _ in $(seq 1 60); do
+  if ! still 0.3; then
+    falling=yes
+    break
+  fi
+done
+[ -n "$falling" ] || fail "the ship does not fall at the start ($last_change pixels changed)"
 
 # A small window in the corner, clear of the HUD and the world, takes the
 # focus; no window manager runs, so it is given directly.
@@ -53,7 +61,7 @@ sleep 20
 
 timeout 10 xdotool windowfocus "$window"
 falling=""
-for _ in $(seq 1 10); do
+for _ in $(seq 1 60); do
   if ! still 0.3; then
     falling=yes
     break

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real game started where things are missing or broken: no audio
-# device, no asset folders, a "hiscore.dat" of random bytes, one that is a
-# folder, one that is a FIFO no one writes to. Each time it opens, shows its attract screen with the HUD, starts
-# a game on a click, and ends on Escape with exit code 0.
+# device, a "hiscore.dat" of random bytes, one that is a folder, one that is
+# a FIFO no one writes to. Each time it opens, shows its attract screen with the HUD, starts
+# a game on a click, and ends on Escape with exit code 0. Without any asset
+# folder it refuses to start.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
@@ -33,9 +34,19 @@ check_run() {
 make_folder "$game"
 check_run "no audio device" yes SDL_AUDIODRIVER=no-such-driver
 
-# Without textures the radar's blips have no picture to draw.
+# With no data beside the program and none installed, the game says so in
+# one line and fails, touching nothing in the folder it was started from.
 rm -rf x tga snd
-check_run "no asset folders" no
+mkdir start
+echo "the player's own notes" >start/debuglog.txt
+output=$(cd start && timeout 60 ../orbiant3d 2>&1)
+status=$?
+[ $status -eq 1 ] || fail "no asset folders: exit code $status: $output"
+echo "$output" | grep -q "orbiant3d: the game data is missing" || fail "no asset folders: unclear error: $output"
+[ "$(echo "$output" | wc -l)" -eq 1 ] || fail "no asset folders: more than one line: $output"
+[ "$(cat start/debuglog.txt)" = "the player's own notes" ] || fail "no asset folders: debuglog.txt touched"
+[ "$(ls -A start)" = debuglog.txt ] || fail "no asset folders: files made: $(ls -A start)"
+echo "no asset folders: ok"
 cd / && rm -rf "$folder"
 
 make_folder "$game"

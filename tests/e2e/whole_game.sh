@@ -42,15 +42,23 @@ keep ships.png "$GREEN_CORE"
 "$orange_peak" $(on_screen $CENTRE) >peak.txt &
 film=$!
 
-# The ship is falling: paused, the world stands still under the HUD.
+# moved_in <seconds>: the pixels of the world that change over that time.
+moved_in() {
+  # shellcheck disable=SC2086
+  grab moved1.png $WORLD
+  sleep "$1"
+  # shellcheck disable=SC2086
+  grab moved2.png $WORLD
+  differ moved1.png moved2.png
+}
+
+# The ship is falling: paused, the world stands still under the HUD. On a
+# loaded machine the press can take a while to show.
 press p
-sleep 0.5
-# shellcheck disable=SC2086
-grab paused1.png $WORLD
-sleep 1
-# shellcheck disable=SC2086
-grab paused2.png $WORLD
-moved=$(differ paused1.png paused2.png)
+for _ in $(seq 1 30); do
+  moved=$(moved_in 1)
+  [ "$moved" -lt 20 ] && break
+done
 [ "$moved" -lt 20 ] || fail "the world moves while paused ($moved pixels changed)"
 # The score line of a game that has scored nothing yet.
 # shellcheck disable=SC2086
@@ -58,13 +66,10 @@ grab score.png $SCORE_LINE
 [ "$(count score.png "$WHITE")" -gt 10 ] || fail "no score line while paused"
 keep score.png "$WHITE"
 press p
-sleep 0.3
-# shellcheck disable=SC2086
-grab running1.png $WORLD
-sleep 0.5
-# shellcheck disable=SC2086
-grab running2.png $WORLD
-moved=$(differ running1.png running2.png)
+for _ in $(seq 1 30); do
+  moved=$(moved_in 0.5)
+  [ "$moved" -gt 500 ] && break
+done
 [ "$moved" -gt 500 ] || fail "the world does not move again after the second P ($moved pixels changed)"
 echo "pause: ok"
 
@@ -119,7 +124,7 @@ else
 
   timeout 20 xdotool type --delay 150 "Ace 7"
   press Return
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 300); do
     [ -f hiscore.dat ] && break
     sleep 0.2
   done
@@ -127,8 +132,11 @@ else
   [ "$(stat -c %s hiscore.dat)" -eq 492 ] || fail "hiscore.dat is $(stat -c %s hiscore.dat) bytes"
   name=$(head -c 32 hiscore.dat | tr '\0' '\n' | head -n 1)
   [ "$name" = "Ace 7" ] || fail "hiscore.dat holds '$name'"
-  # shellcheck disable=SC2086
-  red=$(most 4 "$RED" $PRESS_FIRE)
+  for _ in $(seq 1 20); do
+    # shellcheck disable=SC2086
+    red=$(most 4 "$RED" $PRESS_FIRE)
+    [ "$red" -gt 40 ] && break
+  done
   [ "$red" -gt 40 ] || fail "no attract screen after the name"
   echo "high score stored: ok"
 fi

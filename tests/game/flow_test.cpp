@@ -5,6 +5,7 @@
 #include "game/highscores.h"
 #include "platform/gfx_recording.h"
 #include "scene/object3d.h"
+#include "support/gameharness.h"
 #include "support/harness.h"
 
 namespace {
@@ -105,6 +106,17 @@ TEST_F(FlowTest, OtherMouseButtonsDoNotStartAGame)
 {
     g_Input->mouseButtons = 2 | 4;
     Step();
+    EXPECT_TRUE(g_GameOver);
+}
+
+// A click an earlier game in the same program left unread is not one for
+// the next game.
+TEST(FreshHarness, NoMouseTapFromAnEarlierGameStartsOne)
+{
+    GAMEFOLDER folder(ORB_GAME_DIR);
+    g_MouseButtonTaps = 1;
+    GAMEHARNESS game;
+    game.Run(10);
     EXPECT_TRUE(g_GameOver);
 }
 

@@ -280,15 +280,40 @@ TEST_F(HighScoreTest, SaveReplacesALeftoverTemporaryFile)
     EXPECT_FALSE(std::filesystem::exists(HIGHSCORE_TEMP_FILE));
 }
 
+// Root passes permission bits, so the save runs in a child that has become
+// an ordinary user; what the child expects fails the test through its exit
+// status.
+template <typename F> void AsOrdinaryUser(const std::filesystem::path& folder, F save)
+{
+    if (geteuid() != 0) {
+        save();
+        return;
+    }
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown((folder / HIGHSCORE_FILE).c_str(), nobody, nobody), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(3);
+        save();
+        _exit(::testing::Test::HasFailure() ? 4 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 TEST_F(HighScoreTest, UnwritableTableShowsTheInsertionWithoutStoringIt)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
     SaveHighScores(FullTable());
     Bytes before = ReadFile(HIGHSCORE_FILE);
     std::filesystem::permissions(HIGHSCORE_FILE, std::filesystem::perms::owner_read);
-    InsertHighScore(950, "RO");
-    EXPECT_EQ(Names(g_HighScores)[1], "RO");
+    AsOrdinaryUser(folder, [&] {
+        InsertHighScore(950, "RO");
+        EXPECT_EQ(Names(g_HighScores)[1], "RO");
+    });
     EXPECT_EQ(ReadFile(HIGHSCORE_FILE), before);
 }
 
@@ -342,30 +367,6 @@ TEST_F(HighScoreTest, FifoNamedLikeTheTableReadsAsNoTableAtOnce)
     rescuer.join();
     EXPECT_LT(seconds, 1.0);
     EXPECT_EQ(TableBytes(g_HighScores), Bytes(492, 0));
-}
-
-// Root passes permission bits, so the save runs in a child that has become
-// an ordinary user.
-template <typename F> void AsOrdinaryUser(const std::filesystem::path& folder, F save)
-{
-    if (geteuid() != 0) {
-        save();
-        return;
-    }
-    const uid_t nobody = 65534;
-    ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
-    ASSERT_EQ(chown((folder / HIGHSCORE_FILE).c_str(), nobody, nobody), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(nobody) != 0 || setuid(nobody) != 0)
-            _exit(3);
-        save();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(HighScoreTest, ReadOnlyFolderWithAWritableTableStoresTheScoreInPlace)

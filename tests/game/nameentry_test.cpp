@@ -270,6 +270,33 @@ TEST_F(NameEntryKeys, EnterConfirmsTheNameInSingleStepMode)
     EXPECT_TRUE(SingleStepMode) << "single-step mode returns after the name";
 }
 
+// A logout's SIGTERM, Ctrl+C or a hang-up reach the game as a quit request:
+// the program ends at the prompt, and the score keeps its place under the
+// name typed so far.
+TEST_F(NameEntryKeys, QuitAtThePromptStoresTheScoreUnderTheNameSoFar)
+{
+    struct CASE {
+        const char* typed;
+        const char* stored;
+    };
+    for (const CASE& c : {CASE{"ab", "ab"}, CASE{"", "-"}}) {
+        SCOPED_TRACE(c.typed);
+        TearDown();
+        SetUp();
+        for (const char* letter = c.typed; *letter; ++letter)
+            Type(SDL_SCANCODE_A, 0, std::string(1, *letter).c_str());
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        EXPECT_FALSE(game->Pass(STEP_SECONDS));
+        game.reset();
+        EXPECT_EQ(SavedName(), c.stored);
+        HIGHSCORETABLE table{};
+        LoadHighScores(table);
+        EXPECT_EQ(table.scores[0], 700);
+    }
+}
+
 // A slow frame brings every key typed since the last step at once; each one
 // counts, Enter last among them included.
 TEST_F(NameEntryKeys, EveryKeyTypedBetweenTwoStepsCounts)

@@ -11,7 +11,7 @@
 
 #include "app/application.h"
 #include "gl_window.h"
-#include "platform/gfx_gl.h"
+#include "platform/gl/gfx_gl.h"
 #include "render/renderer.h"
 #include "render/text.h"
 #include "support/harness.h"

@@ -14,7 +14,7 @@
 #include "game/menu.h"
 #include "game/state.h"
 #include "input/input.h"
-#include "platform/gfx_gl.h"
+#include "platform/gl/gfx_gl.h"
 #include "render/renderer.h"
 #include "render/text.h"
 #include "support/gameharness.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "platform/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_device.h"
 #include "recording_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "../../bench/fullload.h"
 #include "app/application.h"
-#include "platform/gfx_gl.h"
+#include "platform/gl/gfx_gl.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "../../bench/fullload.h"
 #include "app/application.h"
 #include "gl_window.h"
-#include "platform/gfx_gl.h"
-#include "platform/gfx_gl_device.h"
+#include "platform/gl/gfx_gl.h"
+#include "platform/gl/gfx_gl_device.h"
 #include "support/harness.h"
 
 namespace {

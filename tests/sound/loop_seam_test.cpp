@@ -58,7 +58,12 @@ TEST_F(LoopSeam, EveryLoopedSoundJoinsItsEndToItsStartWithoutATick)
 
         CreateSoundManager();
         g_SoundManager->StartLoopedSound(name);
-        PlayFor(2.3 * double(loop.size()) / AUDIO_FREQUENCY);
+        // Two seams and a little of the loop's third round.
+        size_t wanted = 2 * loop.size() + loop.size() / 4;
+        EXPECT_TRUE(PlayUntil([&](const std::vector<HEARDFRAME>& f) {
+            auto first = std::find_if(f.begin(), f.end(), Sounding);
+            return size_t(f.end() - first) > wanted;
+        }));
         std::vector<HEARDFRAME> heard = HeardStream();
         ASSERT_GT(heard.size(), 2 * loop.size()) << "fewer than two seams were heard";
         ROUGHNESS mixed = Roughness(heard.size(), [&](size_t i) { return double(heard[i].left); });

@@ -15,6 +15,33 @@ const VECTOR LISTENER{1000, -11000, -13300};
 const VECTOR FORWARD{0, 0, 1};
 const VECTOR UP{0, 1, 0};
 
+// The loop's square wave is never 0: a silence after sound is a pause.
+size_t TrailingSilence(const std::vector<HEARDFRAME>& frames)
+{
+    size_t silent = 0;
+    for (auto frame = frames.rbegin(); frame != frames.rend() && frame->left == 0; ++frame)
+        ++silent;
+    return silent == frames.size() ? 0 : silent;
+}
+
+// The longest silence with sound before and after it.
+long LongestPause(const std::vector<HEARDFRAME>& frames)
+{
+    long silentRun = 0, longest = 0;
+    bool sounded = false;
+    for (const HEARDFRAME& frame : frames) {
+        if (frame.left == 0) {
+            ++silentRun;
+            continue;
+        }
+        if (sounded)
+            longest = std::max(longest, silentRun);
+        sounded = true;
+        silentRun = 0;
+    }
+    return longest;
+}
+
 // The amplitude after a level in hundredths of a decibel, below the mix's
 // headroom.
 float Attenuated(int level) { return AMPLITUDE * AUDIO_HEADROOM * std::pow(10.0f, level / 2000.0f); }
@@ -31,22 +58,24 @@ TEST_F(SoundOutput, AnOwnedSoundFollowsItsOwnerFromRightToLeft)
     owner.SetPosition(LISTENER.x + 400, LISTENER.y, LISTENER.z);  // 500 scaled units: -5 dB, all right
     g_SoundManager->StartLoopedSound(HUM, &owner);
     Wait(0.05);  // the rest of a frame passes before the next step places it
-    PlayFor(0.25);
+    auto rightOnly = [](const HEARDFRAME& frame) { return frame.left == 0 && frame.right != 0; };
+    auto leftOnly = [](const HEARDFRAME& frame) { return frame.right == 0 && frame.left != 0; };
+    ASSERT_TRUE(PlayUntil([&](const std::vector<HEARDFRAME>& f) { return Count(f, rightOnly) > 4410; }));
     owner.SetPosition(LISTENER.x - 400, LISTENER.y, LISTENER.z);
-    PlayFor(0.25);
+    ASSERT_TRUE(PlayUntil([&](const std::vector<HEARDFRAME>& f) { return Count(f, leftOnly) > 4410; }));
 
-    int rightOnly = 0, leftOnly = 0, both = 0;
+    int rightCount = 0, leftCount = 0, both = 0;
     size_t lastRight = 0, firstLeft = SIZE_MAX;
     std::vector<HEARDFRAME> heard = Heard();
     for (size_t i = 0; i < heard.size(); ++i) {
         const HEARDFRAME& frame = heard[i];
         if (frame.left == 0) {
             EXPECT_NEAR(std::abs(frame.right), Attenuated(-500), AMPLITUDE * 0.01f) << "frame " << i;
-            ++rightOnly;
+            ++rightCount;
             lastRight = i;
         } else if (frame.right == 0) {
             EXPECT_NEAR(std::abs(frame.left), Attenuated(-500), AMPLITUDE * 0.01f) << "frame " << i;
-            ++leftOnly;
+            ++leftCount;
             firstLeft = std::min(firstLeft, i);
         } else {
             ++both;
@@ -54,8 +83,8 @@ TEST_F(SoundOutput, AnOwnedSoundFollowsItsOwnerFromRightToLeft)
     }
     // Not one frame at full level or centred, not even before the first step.
     EXPECT_EQ(both, 0);
-    EXPECT_GT(rightOnly, 4410);
-    EXPECT_GT(leftOnly, 4410);
+    EXPECT_GT(rightCount, 4410);
+    EXPECT_GT(leftCount, 4410);
     EXPECT_LT(lastRight, firstLeft);
 }
 
@@ -68,7 +97,7 @@ TEST_F(SoundOutput, TheFarSideLosesThePanInHundredthsOfADecibel)
     // 1000 units away, a tenth of the way to the right: volume -1000, pan 1000.
     owner.SetPosition(LISTENER.x + 100, LISTENER.y, LISTENER.z + std::sqrt(1000.0f * 1000.0f - 100.0f * 100.0f));
     g_SoundManager->StartLoopedSound(HUM, &owner);
-    PlayFor(0.2);
+    ASSERT_TRUE(PlayUntil([](const std::vector<HEARDFRAME>& f) { return Count(f, Sounding) > 4410; }));
 
     std::vector<HEARDFRAME> heard = Heard();
     ASSERT_GT(heard.size(), 4410u);
@@ -89,6 +118,7 @@ TEST_F(SoundOutput, AnUnownedSoundStaysFullAndCentredWhereverTheListenerGoes)
         g_SoundManager->SetListener({-20000.0f + 3000.0f * i, 500, -13000}, FORWARD, UP);
         PlayFor(STEP_SECONDS);
     }
+    ASSERT_TRUE(PlayUntil([](const std::vector<HEARDFRAME>& f) { return Count(f, Sounding) > 4410; }));
 
     std::vector<HEARDFRAME> heard = Heard();
     ASSERT_GT(heard.size(), 4410u);
@@ -124,24 +154,15 @@ TEST_F(SoundOutput, PausingTheGameHoldsALoopUntilItResumes)
     WriteWave(HUM, 2205, AMPLITUDE);
     CAPPLICATION* app = new CAPPLICATION();
     g_SoundManager->StartLoopedSound(HUM);
-    PlayFor(0.2);
+    auto heardSome = [](const std::vector<HEARDFRAME>& f) { return Count(f, Sounding) > 0; };
+    ASSERT_TRUE(PlayUntil(heardSome));
     app->SetPaused(true);
-    PlayFor(0.6);
+    ASSERT_TRUE(PlayUntil([](const std::vector<HEARDFRAME>& f) { return TrailingSilence(f) > 44100 / 4; }))
+        << "the loop went on in the pause";
     app->SetPaused(false);
-    PlayFor(0.2);
-
-    // The loop's square wave is never 0: a silence between sounds is the
-    // pause, and sound after it is the resumed loop.
-    long silentRun = 0, longestPause = 0;
-    for (const HEARDFRAME& frame : HeardStream()) {
-        if (frame.left == 0) {
-            ++silentRun;
-            continue;
-        }
-        longestPause = std::max(longestPause, silentRun);
-        silentRun = 0;
-    }
-    EXPECT_GT(longestPause, 44100 / 5);
+    ASSERT_TRUE(PlayUntil([](const std::vector<HEARDFRAME>& f) { return LongestPause(f) > 44100 / 5; }))
+        << "the loop did not resume";
+    EXPECT_GT(LongestPause(HeardStream()), 44100 / 5);
     delete app;
 }
 
@@ -166,7 +187,9 @@ TEST_F(SoundOutput, EveryKindOfWavePlaysAtItsLevel)
         WriteWave(HUM, 4410, AMPLITUDE, c.shape);
         CreateSoundManager();
         g_SoundManager->StartSound(HUM);
-        PlayFor(0.3);
+        // All of it, exactly; resampled, more than it holds.
+        size_t whole = c.exact ? 4410 : 6001;
+        EXPECT_TRUE(PlayUntil([&](const std::vector<HEARDFRAME>& f) { return Count(f, Sounding) >= whole; }));
         std::vector<HEARDFRAME> heard = Heard();
         if (!c.exact) {
             EXPECT_GT(heard.size(), 6000u);

@@ -126,6 +126,44 @@ protected:
         }
     }
 
+    // Every frame the device has written so far, silent ones included, read
+    // while it goes on playing.
+    std::vector<HEARDFRAME> HeardSoFar() const
+    {
+        std::vector<HEARDFRAME> frames;
+        std::FILE* file = std::fopen((folder / "heard.raw").c_str(), "rb");
+        if (!file)
+            return frames;
+        HEARDFRAME frame;
+        while (std::fread(&frame, sizeof frame, 1, file) == 1)
+            frames.push_back(frame);
+        std::fclose(file);
+        return frames;
+    }
+
+    // Runs steps at their real pace, as the game does, until what was heard
+    // so far satisfies `done`, for at most a minute: on a loaded machine the
+    // device's thread can fall far behind the clock. False if it never did.
+    template <typename DONE>
+    bool PlayUntil(DONE done)
+    {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done(HeardSoFar())) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            g_SoundManager->UpdateSounds(STEP_SECONDS);
+            Wait(STEP_SECONDS);
+        }
+        return true;
+    }
+
+    // The frames that satisfy `test`.
+    template <typename TEST>
+    static size_t Count(const std::vector<HEARDFRAME>& frames, TEST test)
+    {
+        return size_t(std::count_if(frames.begin(), frames.end(), test));
+    }
+
     // Closes the device and returns every frame it wrote that was not silent.
     std::vector<HEARDFRAME> Heard()
     {
@@ -150,15 +188,7 @@ protected:
     std::vector<HEARDFRAME> Recorded()
     {
         DestroySoundManager();
-        std::vector<HEARDFRAME> frames;
-        std::FILE* file = std::fopen((folder / "heard.raw").c_str(), "rb");
-        if (!file)
-            return frames;
-        HEARDFRAME frame;
-        while (std::fread(&frame, sizeof frame, 1, file) == 1)
-            frames.push_back(frame);
-        std::fclose(file);
-        return frames;
+        return HeardSoFar();
     }
 
     std::filesystem::path folder;

@@ -106,6 +106,7 @@ GAMEHARNESS::GAMEHARNESS(const HARNESSOPTIONS& options) : window(options.window)
     g_Running = true;
     g_Active = true;
     g_MouseButtons = 0;
+    g_MouseButtonTaps = 0;
     g_ExitCode = 0;
     ResetGameGlobals();
     UseTestClock();

@@ -2,10 +2,6 @@
 
 #include <cstdlib>
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
 #include <filesystem>
 
 #include "app/application.h"
@@ -44,13 +40,3 @@ void SendKeyDown(int scanCode, bool repeat)
 
 void SendKeyUp(int scanCode) { g_App->MsgProc(g_hWnd, MSG_KEYUP, 0, intptr_t(scanCode) << 16 | 1); }
 
-void KeepGlDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}

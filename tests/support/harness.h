@@ -15,10 +15,8 @@ void RestoreRealClock();
 void SendKeyDown(int scanCode, bool repeat = false);
 void SendKeyUp(int scanCode);
 
-// Mesa's driver leaves allocations behind when it is unloaded at display
-// close, which the leak checker then cannot attribute to it. Call once a GL
-// context exists: the loaded drivers stay mapped until the process ends.
-void KeepGlDriverLoaded();
+// KeepGlDriverLoaded, for tests that make a GL context of their own.
+#include "platform/gl/gfx_gl.h"
 
 // Sets an environment variable for one scope, or clears it when the value
 // is null.

@@ -1,12 +1,15 @@
 // The OpenGL 3.3 core device: states, transforms, lights, buffers, textures
 // and the frame.
-#include "platform/gfx_gl.h"
+#include "platform/gl/gfx_gl.h"
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_device.h"
 #include "platform/window_sdl.h"
 
 namespace {
@@ -172,6 +175,17 @@ void PrepareGlWindow()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
 }
 
+void KeepGlDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t height,
                                           const GLDEVICEOPTIONS& options)
 {
@@ -182,6 +196,7 @@ std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     if (!context)
         return nullptr;
+    KeepGlDriverLoaded();
     if (epoxy_gl_version() < 33) {
         SDL_GL_DeleteContext(context);
         return nullptr;

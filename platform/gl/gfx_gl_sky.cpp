@@ -1,6 +1,6 @@
 // The OpenGL device's backdrop: the sky's triangles, drawn with a program
 // that reads one texel a pixel, before anything else of the frame.
-#include "platform/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_device.h"
 
 void GLDEVICE::CreateSkyObjects()
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_device.h"
 
 namespace {
 

@@ -6,6 +6,11 @@
 // The window's framebuffer (double buffered, 24-bit depth, 8-bit stencil)
 // is chosen when the window is made, so this runs before it.
 void PrepareGlWindow();
+// Mesa's driver leaves allocations behind when it is unloaded at display
+// close, which the leak checker of a sanitized build then cannot attribute
+// to it, failing a clean exit. Call once a GL context exists: the loaded
+// drivers stay mapped until the process ends, as they would be anyway.
+void KeepGlDriverLoaded();
 
 struct GLDEVICEOPTIONS {
     // Depth 0..1 through glClipControl where the driver has it; without it

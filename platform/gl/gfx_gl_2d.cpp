@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_device.h"
 
 namespace {
 
