@@ -31,6 +31,7 @@ CAPPLICATION::CAPPLICATION()
     SeedRandom(static_cast<uint64_t>(std::time(nullptr)));
     std::memset(keys, 0, sizeof keys);
     std::memset(taps, 0, sizeof taps);
+    std::memset(pressesWaiting, 0, sizeof pressesWaiting);
     lastChar = 0;
     typedAfterCount = 0;
     runTime = 0;
@@ -99,6 +100,7 @@ void CAPPLICATION::OnCollide(CGAMEOBJECT*, CGAMEOBJECT*) {}
 void CAPPLICATION::OnSeparate(CGAMEOBJECT*, CGAMEOBJECT*) {}
 void CAPPLICATION::Update(float) {}
 bool CAPPLICATION::EscapeEndsProgram() const { return true; }
+bool CAPPLICATION::ScreenTakesKeys() const { return false; }
 
 namespace {
 
@@ -116,6 +118,15 @@ void HandleDisplayKey(int scanCode)
         ToggleFullscreen();
     else if (scanCode == SCAN_F12 && g_Renderer)
         g_Renderer->RequestScreenshot();
+}
+
+// A press while an earlier one is still unread waits behind it.
+void PressKey(int scanCode)
+{
+    uint8_t& waiting = g_App->pressesWaiting[scanCode];
+    if ((g_App->keys[scanCode] || g_App->taps[scanCode]) && waiting < UINT8_MAX)
+        ++waiting;
+    g_App->keys[scanCode] = 1;
 }
 
 // A press not yet read is kept for the next step.
@@ -181,7 +192,7 @@ intptr_t CAPPLICATION::MsgProc(WINDOW*, uint32_t message, uintptr_t wparam, intp
         return 0;
     case MSG_KEYDOWN:
         if (!(lparam & KEY_REPEAT_BIT)) {
-            keys[ScanCode(lparam)] = 1;
+            PressKey(ScanCode(lparam));
             HandleDisplayKey(ScanCode(lparam));
         }
         return 0;
@@ -218,7 +229,28 @@ bool KeyPressed(int scanCode)
     return true;
 }
 
-void ForgetUnreadTaps() { std::memset(g_App->taps, 0, sizeof g_App->taps); }
+void ForgetUnreadTaps()
+{
+    for (int k = 0; k < 256; ++k) {
+        uint8_t& waiting = g_App->pressesWaiting[k];
+        bool read = !g_App->keys[k] && !g_App->taps[k];
+        if (read && waiting > 0) {
+            g_App->taps[k] = 1;
+            --waiting;
+        } else {
+            g_App->taps[k] = 0;
+            if (!read)
+                waiting = 0;
+        }
+    }
+}
+
+void ForgetPresses()
+{
+    for (int k = 0; k < 256; ++k)
+        KeyPressed(k);
+    std::memset(g_App->pressesWaiting, 0, sizeof g_App->pressesWaiting);
+}
 
 bool TakeNextTypedChar()
 {

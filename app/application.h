@@ -41,6 +41,9 @@ public:
     // Whether Escape ends the program now; where it does not, the step reads
     // it (a game in play opens its menu with it).
     virtual bool EscapeEndsProgram() const;
+    // A screen over the game (a menu, the options, a card) takes the keys:
+    // the single-step key rests and the screen keeps answering.
+    virtual bool ScreenTakesKeys() const;
     // A setting changed: the settings file follows (app/settings.cpp).
     virtual void SettingsChanged();
 
@@ -48,6 +51,10 @@ public:
     // Keys released before anyone read their press: KeyPressed still reports
     // them until the end of the next step.
     uint8_t taps[256];
+    // Presses beyond the one keys/taps hold, each given to a later step in
+    // turn: a slow frame brings several steps' worth of presses at once,
+    // and every one counts.
+    uint8_t pressesWaiting[256];
     // The oldest typed character not yet taken, and those typed after it,
     // oldest first: one slow frame can bring several keys, and none may be
     // lost.
@@ -78,8 +85,13 @@ extern uint8_t g_MouseButtonTaps;
 // A key pressed and released within one step counts as one press.
 uint8_t KeyDown(int scanCode);
 bool KeyPressed(int scanCode);
-// Drops the taps nobody read in the step that has just run.
+// After a step: a press it read makes way for the next one waiting, which
+// the next step finds as a tap; a press it left unread is dropped with those
+// waiting behind it.
 void ForgetUnreadTaps();
+// Every press not yet read is dropped, those waiting included; keys still
+// held stay held.
+void ForgetPresses();
 // Once lastChar has been taken (set to 0), moves the next character typed
 // after it into lastChar; false when none waits.
 bool TakeNextTypedChar();

@@ -120,6 +120,7 @@ void RunOneStep(CAPPLICATION& app, float frameDelta)
 {
     StepInputBegins();
     g_TextCount = 0;
+    g_PanelCount = 0;
     g_SoundManager->SetListener(g_Renderer->cameraPosition, g_Renderer->cameraForward, g_Renderer->cameraUp);
     app.Step(STEP_SECONDS);
     int64_t clock = OverlayTiming ? ReadCounter() : 0;
@@ -213,6 +214,13 @@ void CAPPLICATION::Step(float stepSeconds)
         // name entry takes its keys (Update).
         KeyPressed(SCAN_GRAVE);
         g_PhysicsEnabled = !SingleStepMode;
+        return;
+    }
+    if (ScreenTakesKeys()) {
+        // Enter and the mouse are the screen's; the world under it holds by
+        // its own pause, and single-step mode comes back once it closes.
+        KeyPressed(SCAN_GRAVE);
+        g_PhysicsEnabled = true;
         return;
     }
     if (KeyDown(SCAN_LCONTROL)) {

@@ -4,8 +4,8 @@
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/hud.h"
-#include "game/menu.h"
 #include "game/nameentry.h"
+#include "game/menu.h"
 #include "game/replay.h"
 #include "game/state.h"
 #include "input/input.h"
@@ -151,11 +151,13 @@ void StartLevelComplete()
 
 void CGAME::Shutdown()
 {
-    // The program can end at the prompt (a logout's SIGTERM, Ctrl+C, a hang-up,
-    // a closed window): the score was earned, so it keeps its place under
-    // the name entered so far.
-    if (g_GameOver && g_NameEntry)
+    // The program can end at the prompt (Escape, a logout's SIGTERM, Ctrl+C,
+    // a hang-up, a closed window): the score was earned, so it keeps its
+    // place under the name entered so far, and its recording takes that name.
+    if (g_GameOver && g_NameEntry) {
         InsertHighScore(g_Score, NameSoFar());
+        RecordingNamed(NameSoFar());
+    }
     g_NameEntry = false;
     CAPPLICATION::Shutdown();
 }
@@ -210,6 +212,8 @@ void CGAME::SetPaused(bool paused) { CAPPLICATION::SetPaused(paused || (ScreenOp
 // replay's screens are the recording's: the live Escape ends it (and
 // behind the attract screen, the program).
 bool CGAME::EscapeEndsProgram() const { return ReplayPlaying() || (g_GameOver && !ScreenTakesEscape()); }
+
+bool CGAME::ScreenTakesKeys() const { return ScreenOpen(); }
 
 // Paused in play only: the attract screen flies its camera and the level's
 // end runs its clock even while paused.

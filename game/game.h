@@ -24,6 +24,7 @@ public:
     void SetPaused(bool paused) override;
     void PausedStep(float frameSeconds) override;
     bool EscapeEndsProgram() const override;
+    bool ScreenTakesKeys() const override;
     bool SceneCanBeReused() const override;
     bool CanCollide(CGAMEOBJECT* a, CGAMEOBJECT* b) override;
     void OnContact(CGAMEOBJECT* a, CGAMEOBJECT* b, VECTOR position, VECTOR normal, float depth) override;

@@ -26,6 +26,7 @@ constexpr int SCAN_ESCAPE = 1;
 constexpr int SCAN_BACKSPACE = 14;
 constexpr int SCAN_ENTER = 28;
 constexpr int SCAN_SPACE = 57;
+constexpr int SCAN_F1 = 59;
 constexpr int SCAN_UP = 72;
 constexpr int SCAN_LEFT = 75;
 constexpr int SCAN_RIGHT = 77;
@@ -52,6 +53,7 @@ int g_CapturingAction = -1;
 struct MENUINPUT {
     int move = 0;    // -1 up, 1 down
     int adjust = 0;  // -1 left, 1 right
+    int wheel = 0;   // 1 a notch away from the player, -1 toward
     bool choose = false;
     bool back = false;
 };
@@ -67,9 +69,10 @@ void ReadMouse(MENUINPUT& in)
     if (!g_Input->mouseAcquired)
         return;
     g_MouseTravel += g_Input->mouseMotion.y;
-    if (g_Input->mouseMotion.z > 0 || g_MouseTravel <= -MOUSE_ROW)
+    in.wheel = g_Input->mouseMotion.z > 0 ? 1 : g_Input->mouseMotion.z < 0 ? -1 : 0;
+    if (g_MouseTravel <= -MOUSE_ROW)
         in.move = -1;
-    else if (g_Input->mouseMotion.z < 0 || g_MouseTravel >= MOUSE_ROW)
+    else if (g_MouseTravel >= MOUSE_ROW)
         in.move = 1;
     if (in.move)
         g_MouseTravel = 0;
@@ -96,6 +99,10 @@ int16_t Width() { return static_cast<int16_t>(g_Renderer->screenWidth); }
 // Distances between texts grow with the text size.
 int16_t Scaled(float distance) { return static_cast<int16_t>(std::lround(distance * TextScale())); }
 int16_t Height() { return static_cast<int16_t>(g_Renderer->screenHeight); }
+
+// Wide enough for the longest label and value of the options and the card.
+constexpr float WIDE_PANEL = 540;
+constexpr float NARROW_PANEL = 260;
 
 void DrawTitle(int16_t y, const char* title) { g_Renderer->DrawText(CENTRED, y, 0, 1, 1, 1, "%s", title); }
 
@@ -152,10 +159,12 @@ void EndGame(CGAME& game)
     EnterGameOver();
 }
 
+// The wheel away from the player goes up the rows, as the pointer would.
 void Select(SHOWN& shown, const MENUINPUT& in, int rows)
 {
-    if (in.move)
-        shown.selected = (shown.selected + in.move + rows) % rows;
+    int move = in.move ? in.move : -in.wheel;
+    if (move)
+        shown.selected = (shown.selected + move + rows) % rows;
 }
 
 // --- the pause menu and the quit question ---
@@ -167,11 +176,16 @@ void PauseMenuStep(CGAME& game, SHOWN& shown, const MENUINPUT& in)
 {
     Select(shown, in, PAUSE_ITEM_COUNT);
     int16_t top = int16_t(Height() / 2 - Scaled(120));
+    g_Renderer->DrawPanel(Scaled(NARROW_PANEL), top, int16_t(top + Scaled(50 + 30 * (PAUSE_ITEM_COUNT - 1))));
     DrawTitle(top, "- P A U S E D -");
     for (int i = 0; i < PAUSE_ITEM_COUNT; ++i)
         DrawItem(int16_t(top + Scaled(50 + 30 * i)), PAUSE_ITEMS[i], i == shown.selected);
     if (in.back) {
         Resume();
+        return;
+    }
+    if (KeyPressed(SCAN_F1)) {
+        Open(SCREEN::HELP);
         return;
     }
     if (!in.choose)
@@ -191,6 +205,7 @@ void QuitQuestionStep(SHOWN& shown, const MENUINPUT& in)
         shown.selected = in.adjust < 0 ? 0 : 1;
     Select(shown, in, 2);
     int16_t top = int16_t(Height() / 2 - Scaled(60));
+    g_Renderer->DrawPanel(Scaled(NARROW_PANEL), top, int16_t(top + Scaled(80)));
     DrawTitle(top, "Quit ORBIANT 3D?");
     DrawItem(int16_t(top + Scaled(50)), "YES", shown.selected == 0);
     DrawItem(int16_t(top + Scaled(80)), "NO", shown.selected == 1);
@@ -330,13 +345,6 @@ const char* RowLabel(int row)
     return row == ROW_BACK ? "BACK" : KEY_LABELS[row - ROW_FIRST_KEY];
 }
 
-// Every key down now is taken as read, so only a fresh press binds.
-void ForgetKeysDown()
-{
-    for (int scan = 1; scan < 256; ++scan)
-        KeyPressed(scan);
-}
-
 // The key now bound to the action; one already bound elsewhere changes
 // places with it, so no action is left without its key.
 void Bind(int action, uint8_t scan)
@@ -380,6 +388,7 @@ void DrawOptions(const SHOWN& shown)
     int16_t first = int16_t(top + Scaled(40)), spacing = Scaled(24);
     int shownRows = std::clamp((Height() - 20 - first) / spacing, 1, int(ROW_COUNT));
     int start = std::clamp(shown.selected - shownRows / 2, 0, ROW_COUNT - shownRows);
+    g_Renderer->DrawPanel(Scaled(WIDE_PANEL), top, int16_t(first + spacing * (shownRows - 1)));
     for (int row = start; row < start + shownRows; ++row) {
         char value[48];
         RowValue(row, value, sizeof value);
@@ -387,12 +396,20 @@ void DrawOptions(const SHOWN& shown)
     }
 }
 
-void OptionsStep(SHOWN& shown, const MENUINPUT& in)
+// Rows whose value lies on a scale: there the wheel raises and lowers it,
+// where choosing the row steps round.
+bool ScaleRow(int row) { return row == ROW_VOLUME || row == ROW_SENSITIVITY || row == ROW_TEXT_SIZE; }
+
+void OptionsStep(SHOWN& shown, MENUINPUT in)
 {
     if (g_CapturingAction >= 0) {
         CaptureKey();
         DrawOptions(shown);
         return;
+    }
+    if (in.wheel && ScaleRow(shown.selected)) {
+        in.adjust = in.wheel;
+        in.wheel = 0;
     }
     Select(shown, in, ROW_COUNT);
     int row = shown.selected;
@@ -402,7 +419,8 @@ void OptionsStep(SHOWN& shown, const MENUINPUT& in)
     }
     if (in.choose && row >= ROW_FIRST_KEY) {
         g_CapturingAction = row - ROW_FIRST_KEY;
-        ForgetKeysDown();
+        // Only a fresh press binds, not one made before the row was chosen.
+        ForgetPresses();
     } else if (in.choose) {
         ChangeRow(row, 1, true);
     } else if (in.adjust) {
@@ -447,21 +465,37 @@ std::vector<std::pair<std::string, std::string>> HelpLines()
             {"PAUSE / MENU", "P / Escape"}};
 }
 
-void DrawHelpCard(const char* footer)
+// The first card shows one device's controls: the line after them tells
+// the player of the other how to start.
+std::pair<std::string, std::string> StartLine()
+{
+    if (g_Input->lastDevice == INPUTDEVICE::KEYBOARD)
+        return {"MOUSE", "LEFT BUTTON TO PLAY"};
+    return {"KEYBOARD", KeyText(KEY_FIRE) + " TO PLAY, " + KeyText(KEY_TURN_LEFT) + " / " + KeyText(KEY_TURN_RIGHT) +
+                            " / " + KeyText(KEY_THRUST) + " TO FLY"};
+}
+
+void DrawHelpCard(const char* footer, bool firstStart)
 {
     int16_t top = int16_t(Height() / 2 - Scaled(150));
+    std::vector<std::pair<std::string, std::string>> lines = HelpLines();
+    if (firstStart)
+        lines.push_back(StartLine());
+    int16_t first = int16_t(top + Scaled(40)), spacing = Scaled(24);
+    int16_t footerY = int16_t(first + spacing * int(lines.size()) + Scaled(20));
+    g_Renderer->DrawPanel(Scaled(WIDE_PANEL), top, footerY);
     DrawTitle(top, "C O N T R O L S");
-    int16_t y = int16_t(top + Scaled(40));
-    for (const auto& [what, how] : HelpLines()) {
+    int16_t y = first;
+    for (const auto& [what, how] : lines) {
         DrawRow(y, what.c_str(), how.c_str(), false);
-        y = int16_t(y + Scaled(24));
+        y = int16_t(y + spacing);
     }
-    g_Renderer->DrawText(CENTRED, int16_t(y + Scaled(20)), 1, 0, 0, 1, "%s", footer);
+    g_Renderer->DrawText(CENTRED, footerY, 1, 0, 0, 1, "%s", footer);
 }
 
 void HelpStep(const MENUINPUT& in)
 {
-    DrawHelpCard("F1 OR ESCAPE TO GO BACK");
+    DrawHelpCard("F1 OR ESCAPE TO GO BACK", false);
     if (in.back || in.choose || KeyPressed(59))
         Close();
 }
@@ -474,7 +508,7 @@ bool FirePressed()
 
 void FirstStartStep()
 {
-    DrawHelpCard("PRESS FIRE TO GO ON");
+    DrawHelpCard("PRESS FIRE TO GO ON", true);
     if (!FirePressed())
         return;
     Close();

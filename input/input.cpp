@@ -90,23 +90,24 @@ void CINPUT::UpdateDevices(float)
 
 bool CINPUT::ActionHeld(KEYACTION action) const { return ScanHeld(keyBindings.scan[action]); }
 
+// Each press of a weapon key is one weapon step, however close together
+// the presses come: a step takes one, the next step the next.
+bool CINPUT::ActionPressed(KEYACTION action) const
+{
+    return keyBindings.scan[action] && g_App && KeyPressed(keyBindings.scan[action]);
+}
+
 void CINPUT::AddKeyboardFlight()
 {
-    bool previous = ActionHeld(KEY_PREVIOUS_WEAPON) || ActionHeld(KEY_PREVIOUS_WEAPON_2);
-    bool next = ActionHeld(KEY_NEXT_WEAPON) || ActionHeld(KEY_NEXT_WEAPON_2);
-    bool previousPressed = previous && !weaponKeysHeld[0];
-    bool nextPressed = next && !weaponKeysHeld[1];
-    weaponKeysHeld[0] = previous;
-    weaponKeysHeld[1] = next;
     // Unread, the mouse repeats its last motion: only the keys' part changes.
     mouseMotion -= keyMotion;
     keyMotion = {};
     if (!keyboardFlying)
         return;
     keyMotion.x = KEY_TURN_MOTION * (float(ActionHeld(KEY_TURN_RIGHT)) - float(ActionHeld(KEY_TURN_LEFT)));
-    if (previousPressed)
+    if (ActionPressed(KEY_PREVIOUS_WEAPON) || ActionPressed(KEY_PREVIOUS_WEAPON_2))
         keyMotion.z += WEAPON_WHEEL;
-    if (nextPressed)
+    if (ActionPressed(KEY_NEXT_WEAPON) || ActionPressed(KEY_NEXT_WEAPON_2))
         keyMotion.z -= WEAPON_WHEEL;
     mouseMotion += keyMotion;
     if (ActionHeld(KEY_THRUST))

@@ -94,13 +94,13 @@ private:
     void AddKeyboardFlight();
     void NoteDeviceInUse();
     bool ActionHeld(KEYACTION action) const;
+    bool ActionPressed(KEYACTION action) const;
     void UpdateController(int controller);
     void StoreController(int controller, const CONTROLLERSTATE& state);
     void HoldController(int controller);
     void FreeController(int controller);
     void TakeNewControllers();
 
-    bool weaponKeysHeld[2]{};  // previous, next: a weapon key counts once a press
     // Motion read but not yet given to a step, and the steps left to share it.
     int32_t pendingX = 0;
     int32_t pendingY = 0;

@@ -72,6 +72,8 @@ void CRENDERER::ReleaseDevice()
     // Textures and the font belong to the device and cannot outlive it.
     ReleaseTextures();
     ReleaseFont();
+    panelSprite.reset();
+    panelTexture.reset();
     device.reset();
 }
 

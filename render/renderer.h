@@ -44,6 +44,11 @@ public:
     virtual void CreateFont(const char* face, int32_t width, int32_t height, int32_t weightClass);
     virtual void ReleaseFont();
     virtual void DrawTexts();
+    // A dark translucent panel, centred across the picture and `width` wide,
+    // behind the rows of text queued from firstRowY to lastRowY (their y as
+    // DrawText takes it), so they read over the scene. Drawn before the
+    // texts of the same step, like them until the next step.
+    void DrawPanel(int16_t width, int16_t firstRowY, int16_t lastRowY);
     virtual void DrawText(int16_t x, int16_t y, float r, float g, float b, float a, const char* format, ...)
         __attribute__((format(printf, 8, 9)));
     virtual void ReleaseTextures();
@@ -131,6 +136,7 @@ private:
     void DrawScene();
     // False when the scene must be drawn again.
     bool ShowKeptScene();
+    void DrawPanels();
     // "SCREENSHOT SAVED" (or that it was not) for two seconds after.
     void DrawScreenshotNotice();
     // Where a queued text of that size is drawn at the text size chosen.
@@ -139,6 +145,9 @@ private:
 
     std::unique_ptr<GFXDEVICE> device;
     std::vector<TextureEntry> textures;
+    // A white texel the panels are drawn with, tinted, and their drawer.
+    std::unique_ptr<TEXTURE> panelTexture;
+    std::unique_ptr<GFXSPRITE> panelSprite;
     TEXTURE* sky = nullptr;
     // Whether the scene last drawn was kept, and the view and projection it
     // was kept with.

@@ -12,6 +12,8 @@
 
 SCREENTEXT g_TextQueue[TEXT_QUEUE_SIZE];
 int16_t g_TextCount = 0;
+SCREENPANEL g_PanelQueue[PANEL_QUEUE_SIZE];
+int16_t g_PanelCount = 0;
 std::unique_ptr<GFXFONT> g_Font;
 
 int32_t FontWeight(int32_t weightClass)
@@ -96,8 +98,52 @@ int32_t CRENDERER::TextTop(int16_t y, int32_t height) const
     return int32_t(std::lround(TOP_BAND * scale + along * (h - BOTTOM_BAND * scale - TOP_BAND * scale)));
 }
 
+void CRENDERER::DrawPanel(int16_t width, int16_t firstRowY, int16_t lastRowY)
+{
+    if (g_PanelCount < PANEL_QUEUE_SIZE)
+        g_PanelQueue[g_PanelCount++] = {width, firstRowY, lastRowY};
+}
+
+namespace {
+
+// Dark enough for white and yellow text over the white ship, light enough
+// that the paused scene still shows through.
+constexpr uint32_t PANEL_COLOUR = 0xB8000000;
+// Around the rows, as a share of a row's height.
+constexpr float PANEL_MARGIN = 0.8f;
+
+}  // namespace
+
+void CRENDERER::DrawPanels()
+{
+    if (g_PanelCount <= 0 || !device)
+        return;
+    if (!panelTexture) {
+        GFXIMAGE white;
+        white.width = white.height = 1;
+        white.pixels = {0xFF, 0xFF, 0xFF, 0xFF};
+        panelTexture = device->CreateTexture(white);
+        panelSprite = device->CreateSprite();
+    }
+    if (!panelTexture || !panelSprite)
+        return;
+    const float row = float(fontHeight) * TextScale(), margin = row * PANEL_MARGIN;
+    panelSprite->Begin();
+    for (int i = 0; i < std::min<int>(g_PanelCount, PANEL_QUEUE_SIZE); ++i) {
+        const SCREENPANEL& panel = g_PanelQueue[i];
+        float top = float(TextTop(panel.firstRowY, 0)) - margin;
+        float bottom = float(TextTop(panel.lastRowY, 0)) + row + margin;
+        float width = std::min(float(panel.width), float(screenWidth));
+        VECTOR corner{float(screenWidth) / 2 - width / 2, top, 0};
+        MATRIX placed = MatrixTransformation({width, bottom - top, 1}, QUATERNION{}, corner);
+        panelSprite->Draw(panelTexture.get(), placed, PANEL_COLOUR);
+    }
+    panelSprite->End();
+}
+
 void CRENDERER::DrawTexts()
 {
+    DrawPanels();
     if (g_TextCount <= 0 || !g_Font)
         return;
     g_Font->Begin();

@@ -19,5 +19,17 @@ struct SCREENTEXT {
 
 extern SCREENTEXT g_TextQueue[TEXT_QUEUE_SIZE];
 extern int16_t g_TextCount;
+
+constexpr int PANEL_QUEUE_SIZE = 4;
+
+struct SCREENPANEL {
+    int16_t width;
+    int16_t firstRowY;
+    int16_t lastRowY;
+};
+
+// Queued and emptied with the texts.
+extern SCREENPANEL g_PanelQueue[PANEL_QUEUE_SIZE];
+extern int16_t g_PanelCount;
 // Null when no font exists; the renderer creates and releases it.
 extern std::unique_ptr<GFXFONT> g_Font;

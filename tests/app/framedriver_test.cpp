@@ -233,6 +233,31 @@ TEST_F(FrameDriver, ATapBetweenStepsIsOnePressForTheNextStepOnly)
     EXPECT_EQ(app->pPresses, 1);
 }
 
+// A slow frame brings several presses of one key at once: each is a press
+// for a step of its own, those the frame's steps cannot take wait for the
+// next frame's, and one still held counts as well.
+TEST_F(FrameDriver, EveryPressOfAKeyCountsHoweverCloseTogether)
+{
+    struct {
+        int presses;
+        bool lastHeld;
+        int stepsPerFrame;
+    } cases[] = {{2, false, 1}, {2, true, 4}, {6, false, 4}, {8, true, 3}};
+    for (auto c : cases) {
+        app->pPresses = 0;
+        for (int i = 0; i < c.presses; ++i) {
+            SendKeyDown(SCAN_P);
+            if (i + 1 < c.presses || !c.lastHeld)
+                SendKeyUp(SCAN_P);
+        }
+        for (int frame = 0; frame < 10; ++frame)
+            RunFrame(c.stepsPerFrame * STEP_SECONDS + 1e-4);
+        EXPECT_EQ(app->pPresses, c.presses) << c.presses << " presses, " << c.stepsPerFrame << " steps a frame";
+        SendKeyUp(SCAN_P);
+        RunFrame(STEP_SECONDS);
+    }
+}
+
 TEST(Random, ScaledDrawsStayBelowN)
 {
     EXPECT_EQ(ScaleRandom(32767, 10), 9);

@@ -110,6 +110,26 @@ done
 grep -q '^volume = 0$' "$settings" || fail "settings.ini does not hold volume 0"
 echo "volume heard as it changes: ok (loudest samples $at9 at 9, $at5 at 5, $at0 at 0)"
 
+# On the volume row the wheel raises and lowers the value (button 4 a notch
+# away from the player, 5 toward).
+volume_is() {
+  for _ in $(seq 1 20); do
+    grep -q "^volume = $1\$" "$settings" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
+click 4
+volume_is 1 || fail "the wheel away does not raise the volume to 1"
+click 4
+volume_is 2 || fail "a second notch does not raise the volume to 2"
+click 5
+volume_is 1 || fail "the wheel toward does not lower the volume"
+click 5
+volume_is 0 || fail "the wheel does not lower the volume to 0"
+shown "$VOLUME_ROW" || fail "the wheel left the volume row"
+echo "the wheel on the volume row: ok"
+
 for _ in $(seq 1 13); do press Down; done
 shown "$FIRE_KEY_ROW" || fail "no fire key row"
 press Return

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/settings.h"
+#include "app/timing.h"
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/menu.h"
@@ -19,16 +21,18 @@
 #include "game/weapons.h"
 #include "game/world.h"
 #include "input/input.h"
-#include "app/settings.h"
 #include "platform/window.h"
 #include "render/renderer.h"
+#include "render/text.h"
 #include "scene/mesh.h"
+#include "scene/sprite.h"
 #include "support/gameharness.h"
 
 namespace {
 
 constexpr int64_t SECOND = 60;
 constexpr int SCAN_ESCAPE = 1, SCAN_O = 24, SCAN_P = 25, SCAN_ENTER = 28, SCAN_F1 = 59, SCAN_Q = 16, SCAN_E = 18, SCAN_Z = 44, SCAN_X = 45;
+constexpr int SCAN_GRAVE = 41;
 constexpr int SCAN_UP = 72, SCAN_PAGE_UP = 73, SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_DOWN = 80, SCAN_PAGE_DOWN = 81;
 
 class KeyboardGame : public ::testing::Test {
@@ -111,6 +115,22 @@ TEST_F(KeyboardGame, FliesFightsAndEntersTheNameWithTheKeysAlone)
         game->Run(2);
         EXPECT_EQ(g_Weapon, choice.weapon) << "key " << choice.key;
     }
+    // Presses closer together than a frame each step once, in the frame's
+    // steps and the next.
+    struct Quick {
+        int key;
+        int presses;
+        int32_t weapon;
+    };
+    for (Quick quick : {Quick{SCAN_E, 2, 2}, Quick{SCAN_Q, 3, 2}, Quick{SCAN_PAGE_DOWN, 2, 1}, Quick{SCAN_Q, 1, 0}}) {
+        for (int i = 0; i < quick.presses; ++i) {
+            game->KeyDown(quick.key);
+            game->KeyUp(quick.key);
+        }
+        game->Pass(2 * STEP_SECONDS + 1e-4);
+        game->Run(4);
+        EXPECT_EQ(g_Weapon, quick.weapon) << quick.presses << " quick presses of key " << quick.key;
+    }
     Press(SCAN_X);
     EXPECT_EQ(g_Bombs, 4) << "X dropped no bomb";
 
@@ -192,6 +212,113 @@ TEST_F(KeyboardGame, TheMenuHoldsTheWorldResumeGoesOnAndEndGameCountsTheScore)
     // Escape in name entry still ends the program.
     game->KeyDown(SCAN_ESCAPE);
     EXPECT_FALSE(game->Pass(STEP_SECONDS));
+}
+
+// Menu keys pressed closer together than a frame each move the choice a
+// row: eight Downs from Resume on the five rows land on End game.
+TEST_F(KeyboardGame, EveryMenuKeyPressBetweenTwoStepsCounts)
+{
+    g_Score = 4321;
+    Press(SCAN_Z);
+    ASSERT_FALSE(g_GameOver);
+    Press(SCAN_ESCAPE);
+    ASSERT_TRUE(ScreenOpen());
+    for (int i = 0; i < 8; ++i) {
+        game->KeyDown(SCAN_DOWN);
+        game->KeyUp(SCAN_DOWN);
+    }
+    game->Pass(3 * STEP_SECONDS + 1e-4);
+    game->Run(8);
+    Press(SCAN_ENTER);
+    EXPECT_TRUE(g_GameOver) << "the eight presses did not reach End game";
+}
+
+// The single-step key rests while a screen is open, and a screen opened in
+// single-step mode still answers: its keys are not the debugger's.
+TEST_F(KeyboardGame, ScreensKeepAnsweringWhateverTheSingleStepKey)
+{
+    Press(SCAN_Z);
+    ASSERT_FALSE(g_GameOver);
+    for (bool singleStepFirst : {false, true}) {
+        if (singleStepFirst) {
+            Press(SCAN_GRAVE);
+            ASSERT_TRUE(SingleStepMode);
+            game->KeyDown(SCAN_ESCAPE);
+            game->KeyDown(SCAN_ENTER);  // one step runs, and it opens the menu
+            game->Run(2);
+            game->KeyUp(SCAN_ESCAPE);
+            game->KeyUp(SCAN_ENTER);
+            game->Run(2);
+        } else {
+            Press(SCAN_ESCAPE);
+            Press(SCAN_GRAVE);
+            EXPECT_FALSE(SingleStepMode) << "the grave accent over the menu";
+        }
+        ASSERT_TRUE(ScreenOpen());
+        Press(SCAN_DOWN);
+        Press(SCAN_DOWN);
+        Press(SCAN_ENTER);  // Help
+        EXPECT_TRUE(ScreenOpen() && g_TextCount > 0) << "single-step first: " << singleStepFirst;
+        Press(SCAN_ESCAPE);
+        Press(SCAN_ESCAPE);
+        EXPECT_FALSE(ScreenOpen()) << "the menu stopped answering; single-step first: " << singleStepFirst;
+        EXPECT_EQ(SingleStepMode, singleStepFirst);
+    }
+    Press(SCAN_GRAVE);
+    EXPECT_FALSE(SingleStepMode);
+}
+
+bool TextQueued(const std::string& part)
+{
+    for (int i = 0; i < g_TextCount; ++i)
+        if (std::string(g_TextQueue[i].text).find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A newcomer with a keyboard learns from the first card which key starts a
+// game, and F1 over the pause menu shows the controls.
+TEST_F(KeyboardGame, TheFirstCardNamesTheKeyboardsStartAndF1OpensTheCardFromTheMenu)
+{
+    OpenFirstStartCard();
+    game->Run(2);
+    EXPECT_TRUE(TextQueued("PRESS FIRE TO GO ON"));
+    EXPECT_TRUE(TextQueued("LEFT BUTTON")) << "the mouse's controls";
+    EXPECT_TRUE(TextQueued("Z TO PLAY")) << "the keyboard's start is not named";
+    Press(SCAN_Z);
+    EXPECT_FALSE(ScreenOpen());
+    Press(SCAN_Z);
+    ASSERT_FALSE(g_GameOver);
+    Press(SCAN_ESCAPE);
+    Press(SCAN_F1);
+    EXPECT_TRUE(TextQueued("C O N T R O L S")) << "F1 over the pause menu";
+    Press(SCAN_ESCAPE);
+    EXPECT_TRUE(TextQueued("- P A U S E D -")) << "Escape from the card goes back to the menu";
+}
+
+// Stations a bomb's blast destroys, a pod's chain included, count toward
+// the wave's objective as single kills do.
+TEST_F(KeyboardGame, StationsABombDestroysCountTowardTheObjective)
+{
+    Press(SCAN_Z);
+    ASSERT_FALSE(g_GameOver);
+    game->Run(SECOND);
+    ASSERT_TRUE(TextQueued("OBJECTIVE 00/20"));
+    VECTOR at = g_Stations[0]->position;
+    g_Stations[1]->SetPositionVector(at + VECTOR{120, 0, 0});
+    g_FuelPods[0]->SetPositionVector(at + VECTOR{-120, 0, 0});
+    g_Bomb->SetPositionVector(at + VECTOR{0, 30, 0});
+    g_Bomb->Show();
+    int32_t score = g_Score;
+    g_Game->DetonateBomb();
+    game->Run(2);
+    int32_t killed = STATION_COUNT - g_StationsLeft;
+    EXPECT_GE(killed, 2);
+    // Each station is worth 250 more than the one before it at level 1.
+    EXPECT_EQ(g_Score - score, killed * 100 + 250 * killed * (killed - 1) / 2);
+    char objective[32];
+    std::snprintf(objective, sizeof objective, "OBJECTIVE %02d/20", killed);
+    EXPECT_TRUE(TextQueued(objective)) << objective;
 }
 
 // On the attract screen Escape goes back from the options and the card

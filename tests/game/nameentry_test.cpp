@@ -325,6 +325,53 @@ TEST_F(NameEntryKeys, EveryKeyTypedBetweenTwoStepsCounts)
     }
 }
 
+// Backspaces closer together than a frame each delete a letter, in the
+// frame's steps and those after it.
+TEST_F(NameEntryKeys, EveryBackspaceBetweenTwoStepsCounts)
+{
+    for (const char* letter = "abcdefg"; *letter; ++letter) {
+        char text[2] = {*letter, 0};
+        Type(SDL_Scancode(SDL_SCANCODE_A + (*letter - 'a')), 0, text);
+    }
+    for (int i = 0; i < 5; ++i)
+        PushKey(SDL_SCANCODE_BACKSPACE, 0, nullptr);
+    game->Pass(2 * STEP_SECONDS + 1e-4);
+    game->Run(4);
+    EXPECT_EQ(ShownName(), std::string("ab_"));
+}
+
+// Escape at the prompt still ends the program, and the score earned keeps
+// its place under the name typed so far.
+TEST_F(NameEntryKeys, EscapeEndsTheProgramAndKeepsTheScoreUnderTheNameSoFar)
+{
+    struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"ab", "ab"}, {"", "-"}};
+    int32_t score = 700;
+    for (auto c : cases) {
+        if (!game) {
+            game = std::make_unique<GAMEHARNESS>();
+            game->Run(3);
+            g_Score = score += 100;
+            EnterGameOver();
+            ASSERT_TRUE(g_NameEntry);
+            game->Run(2);
+        }
+        for (const char* letter = c.typed; *letter; ++letter) {
+            char text[2] = {*letter, 0};
+            Type(SDL_Scancode(SDL_SCANCODE_A + (*letter - 'a')), 0, text);
+        }
+        PushKey(SDL_SCANCODE_ESCAPE, 0, nullptr);
+        EXPECT_FALSE(game->Pass(STEP_SECONDS)) << "Escape at the prompt did not end the program";
+        game.reset();
+        HIGHSCORETABLE table{};
+        LoadHighScores(table);
+        EXPECT_EQ(std::string(table.names[0]), c.kept);
+        EXPECT_EQ(DecodeCheck(table.checks[0]), score);
+    }
+}
+
 TEST_F(NameEntryKeys, LeftAltTypesNothingAndAltGrTypes)
 {
     Type(SDL_SCANCODE_Q, KMOD_LALT, "q");
