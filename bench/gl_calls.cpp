@@ -51,14 +51,14 @@ void CountState(std::vector<int64_t> key, std::vector<int64_t> value)
     at->second = std::move(value);
 }
 
-void CountUniform(GLint location, const void *data, size_t bytes)
+void CountUniform(GLint location, const void* data, size_t bytes)
 {
     g_Counts.uniform += 1;
     if (location == -1) {
         g_Counts.uniformNoLocation += 1;
         return;
     }
-    std::vector<char> value(static_cast<const char *>(data), static_cast<const char *>(data) + bytes);
+    std::vector<char> value(static_cast<const char*>(data), static_cast<const char*>(data) + bytes);
     auto [at, added] = g_Seen.uniforms.try_emplace({g_Seen.program, location}, value);
     if (!added && at->second == value)
         g_Counts.uniformUnchanged += 1;
@@ -133,7 +133,7 @@ WRAP(glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a),
      CountState({K_CLEARCOLOUR}, {I(r * 1e6), I(g * 1e6), I(b * 1e6), I(a * 1e6)}))
 WRAP(glStencilMask, (GLuint m), (m), CountState({K_STENCILMASK}, {I(m)}))
 WRAP(glEnableVertexAttribArray, (GLuint i), (i), CountState({K_ATTRIBON, I(g_Seen.vertexArray), I(i)}, {1}))
-WRAP(glVertexAttribPointer, (GLuint i, GLint n, GLenum t, GLboolean norm, GLsizei stride, const void *p),
+WRAP(glVertexAttribPointer, (GLuint i, GLint n, GLenum t, GLboolean norm, GLsizei stride, const void* p),
      (i, n, t, norm, stride, p),
      CountState({K_ATTRIB, I(g_Seen.vertexArray), I(i)},
                 {I(g_Seen.arrayBuffer), n, I(t), I(norm), stride, I(reinterpret_cast<intptr_t>(p))}))
@@ -156,28 +156,28 @@ WRAP(glUniform4f, (GLint l, GLfloat a, GLfloat b, GLfloat c, GLfloat d), (l, a, 
     GLfloat v[] = {a, b, c, d};
     CountUniform(l, v, sizeof v);
 })
-WRAP(glUniform3fv, (GLint l, GLsizei n, const GLfloat *v), (l, n, v),
+WRAP(glUniform3fv, (GLint l, GLsizei n, const GLfloat* v), (l, n, v),
      CountUniform(l, v, sizeof(GLfloat) * 3 * size_t(n)))
-WRAP(glUniformMatrix4fv, (GLint l, GLsizei n, GLboolean t, const GLfloat *v), (l, n, t, v),
+WRAP(glUniformMatrix4fv, (GLint l, GLsizei n, GLboolean t, const GLfloat* v), (l, n, t, v),
      CountUniform(l, v, sizeof(GLfloat) * 16 * size_t(n) + t))
 
 WRAP(glDrawArrays, (GLenum m, GLint f, GLsizei n), (m, f, n), g_Counts.draws += 1)
-WRAP(glDrawElements, (GLenum m, GLsizei n, GLenum t, const void *i), (m, n, t, i), g_Counts.draws += 1)
-WRAP(glDrawElementsBaseVertex, (GLenum m, GLsizei n, GLenum t, const void *i, GLint b), (m, n, t, i, b),
+WRAP(glDrawElements, (GLenum m, GLsizei n, GLenum t, const void* i), (m, n, t, i), g_Counts.draws += 1)
+WRAP(glDrawElementsBaseVertex, (GLenum m, GLsizei n, GLenum t, const void* i, GLint b), (m, n, t, i, b),
      g_Counts.draws += 1)
 
-WRAP(glBufferData, (GLenum t, GLsizeiptr n, const void *d, GLenum u), (t, n, d, u), g_Counts.uploads += 1)
-WRAP(glBufferSubData, (GLenum t, GLintptr o, GLsizeiptr n, const void *d), (t, o, n, d), g_Counts.uploads += 1)
-WRAP(glTexImage2D, (GLenum t, GLint l, GLint f, GLsizei w, GLsizei h, GLint b, GLenum pf, GLenum ty, const void *d),
+WRAP(glBufferData, (GLenum t, GLsizeiptr n, const void* d, GLenum u), (t, n, d, u), g_Counts.uploads += 1)
+WRAP(glBufferSubData, (GLenum t, GLintptr o, GLsizeiptr n, const void* d), (t, o, n, d), g_Counts.uploads += 1)
+WRAP(glTexImage2D, (GLenum t, GLint l, GLint f, GLsizei w, GLsizei h, GLint b, GLenum pf, GLenum ty, const void* d),
      (t, l, f, w, h, b, pf, ty, d), g_Counts.uploads += 1)
-WRAP(glTexSubImage2D, (GLenum t, GLint l, GLint x, GLint y, GLsizei w, GLsizei h, GLenum pf, GLenum ty, const void *d),
+WRAP(glTexSubImage2D, (GLenum t, GLint l, GLint x, GLint y, GLsizei w, GLsizei h, GLenum pf, GLenum ty, const void* d),
      (t, l, x, y, w, h, pf, ty, d), g_Counts.uploads += 1)
 
-WRAP(glDeleteTextures, (GLsizei n, const GLuint *v), (n, v), ForgetBindings())
-WRAP(glDeleteBuffers, (GLsizei n, const GLuint *v), (n, v), ForgetBindings())
-WRAP(glDeleteVertexArrays, (GLsizei n, const GLuint *v), (n, v), ForgetBindings())
-WRAP(glDeleteFramebuffers, (GLsizei n, const GLuint *v), (n, v), ForgetBindings())
-WRAP(glDeleteSamplers, (GLsizei n, const GLuint *v), (n, v), ForgetBindings())
+WRAP(glDeleteTextures, (GLsizei n, const GLuint* v), (n, v), ForgetBindings())
+WRAP(glDeleteBuffers, (GLsizei n, const GLuint* v), (n, v), ForgetBindings())
+WRAP(glDeleteVertexArrays, (GLsizei n, const GLuint* v), (n, v), ForgetBindings())
+WRAP(glDeleteFramebuffers, (GLsizei n, const GLuint* v), (n, v), ForgetBindings())
+WRAP(glDeleteSamplers, (GLsizei n, const GLuint* v), (n, v), ForgetBindings())
 WRAP(glDeleteProgram, (GLuint p), (p), (ForgetBindings(), g_Seen.uniforms.clear()))
 
 // libepoxy's pointer may still lead to its own resolver, which would call
@@ -189,19 +189,20 @@ WRAP(glDeleteProgram, (GLuint p), (p), (ForgetBindings(), g_Seen.uniforms.clear(
 void InstallCounters()
 {
     INSTALL(glEnable)
-    INSTALL(glDisable) INSTALL(glBlendFunc) INSTALL(glDepthMask) INSTALL(glDepthFunc) INSTALL(glCullFace)
-        INSTALL(glFrontFace) INSTALL(glPolygonMode) INSTALL(glUseProgram) INSTALL(glActiveTexture)
-            INSTALL(glBindTexture) INSTALL(glBindSampler) INSTALL(glBindBuffer) INSTALL(glBindVertexArray)
-                INSTALL(glBindFramebuffer) INSTALL(glViewport) INSTALL(glScissor) INSTALL(glClearColor)
-                    INSTALL(glStencilMask) INSTALL(glEnableVertexAttribArray) INSTALL(glVertexAttribPointer)
-                        INSTALL(glTexParameteri) INSTALL(glSamplerParameteri) INSTALL(glPixelStorei)
-                            INSTALL(glUniform1i) INSTALL(glUniform1f) INSTALL(glUniform2f) INSTALL(glUniform3f)
-                                INSTALL(glUniform4f) INSTALL(glUniform3fv) INSTALL(glUniformMatrix4fv)
-                                    INSTALL(glDrawArrays) INSTALL(glDrawElements) INSTALL(glDrawElementsBaseVertex)
-                                        INSTALL(glBufferData) INSTALL(glBufferSubData) INSTALL(glTexImage2D)
-                                            INSTALL(glTexSubImage2D) INSTALL(glDeleteTextures) INSTALL(glDeleteBuffers)
-                                                INSTALL(glDeleteVertexArrays) INSTALL(glDeleteFramebuffers)
-                                                    INSTALL(glDeleteSamplers) INSTALL(glDeleteProgram)
+    INSTALL(glDisable)
+    INSTALL(glBlendFunc) INSTALL(glDepthMask) INSTALL(glDepthFunc) INSTALL(glCullFace) INSTALL(glFrontFace)
+        INSTALL(glPolygonMode) INSTALL(glUseProgram) INSTALL(glActiveTexture) INSTALL(glBindTexture)
+            INSTALL(glBindSampler) INSTALL(glBindBuffer) INSTALL(glBindVertexArray) INSTALL(glBindFramebuffer)
+                INSTALL(glViewport) INSTALL(glScissor) INSTALL(glClearColor) INSTALL(glStencilMask)
+                    INSTALL(glEnableVertexAttribArray) INSTALL(glVertexAttribPointer) INSTALL(glTexParameteri)
+                        INSTALL(glSamplerParameteri) INSTALL(glPixelStorei) INSTALL(glUniform1i) INSTALL(glUniform1f)
+                            INSTALL(glUniform2f) INSTALL(glUniform3f) INSTALL(glUniform4f) INSTALL(glUniform3fv)
+                                INSTALL(glUniformMatrix4fv) INSTALL(glDrawArrays) INSTALL(glDrawElements)
+                                    INSTALL(glDrawElementsBaseVertex) INSTALL(glBufferData) INSTALL(glBufferSubData)
+                                        INSTALL(glTexImage2D) INSTALL(glTexSubImage2D) INSTALL(glDeleteTextures)
+                                            INSTALL(glDeleteBuffers) INSTALL(glDeleteVertexArrays)
+                                                INSTALL(glDeleteFramebuffers) INSTALL(glDeleteSamplers)
+                                                    INSTALL(glDeleteProgram)
 }
 
 // Installed once per program; each benchmark's world starts from what its
@@ -215,7 +216,7 @@ void StartCounting()
     g_Seen = {};
 }
 
-template <typename STEP> void CountFrames(benchmark::State &state, STEP step)
+template <typename STEP> void CountFrames(benchmark::State& state, STEP step)
 {
     StartCounting();
     // The first frame tells what the driver holds; the ones after are counted.
@@ -226,7 +227,7 @@ template <typename STEP> void CountFrames(benchmark::State &state, STEP step)
         step();
         ++frames;
     }
-    auto report = [&](const char *name, double value) { state.counters[name] = value / frames; };
+    auto report = [&](const char* name, double value) { state.counters[name] = value / frames; };
     report("state", g_Counts.state);
     report("state_redundant", g_Counts.stateRedundant);
     report("uniform", g_Counts.uniform);
@@ -245,7 +246,7 @@ void DrawStep()
     DestroyPass();
 }
 
-void AttractCalls(benchmark::State &state)
+void AttractCalls(benchmark::State& state)
 {
     WithoutAudioDevice();
     GAMEFOLDER folder(ORB_GAME_DIR);
@@ -257,7 +258,7 @@ void AttractCalls(benchmark::State &state)
     CountFrames(state, DrawStep);
 }
 
-void PlayCalls(benchmark::State &state)
+void PlayCalls(benchmark::State& state)
 {
     WithoutAudioDevice();
     GAMEFOLDER folder(ORB_GAME_DIR);
