@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/gl/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_state.h"
 #include "platform/window_sdl.h"
 
 namespace {
@@ -76,9 +77,9 @@ void UnpackColour(uint32_t argb, float out[4])
     out[3] = float(argb >> 24) / 255.0f;
 }
 
-void Uniform(GLint location, const COLOUR& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+void Uniform(GLint location, const COLOUR& c) { glstate::Uniform4f(location, c.r, c.g, c.b, c.a); }
 
-void Uniform(GLint location, const MATRIX& m) { glUniformMatrix4fv(location, 1, GL_FALSE, &m.m[0][0]); }
+void Uniform(GLint location, const MATRIX& m) { glstate::UniformMatrix4fv(location, &m.m[0][0]); }
 
 bool HasClipControl() { return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"); }
 
@@ -262,6 +263,7 @@ GLTEXTURE::~GLTEXTURE()
 {
     device.Forget(this);
     glDeleteTextures(1, &name);
+    glstate::Forget();
 }
 
 GLVERTEXBUFFER::GLVERTEXBUFFER(GLDEVICE& device, VERTEXFORMAT format, uint32_t count)
@@ -269,8 +271,8 @@ GLVERTEXBUFFER::GLVERTEXBUFFER(GLDEVICE& device, VERTEXFORMAT format, uint32_t c
 {
     glGenVertexArrays(1, &array);
     glGenBuffers(1, &buffer);
-    glBindVertexArray(array);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glstate::BindVertexArray(array);
+    glstate::BindArrayBuffer(buffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size()), data.data(), GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), nullptr);
@@ -283,7 +285,7 @@ GLVERTEXBUFFER::GLVERTEXBUFFER(GLDEVICE& device, VERTEXFORMAT format, uint32_t c
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(12));
     }
-    glBindVertexArray(0);
+    glstate::BindVertexArray(0);
 }
 
 GLVERTEXBUFFER::~GLVERTEXBUFFER()
@@ -291,11 +293,12 @@ GLVERTEXBUFFER::~GLVERTEXBUFFER()
     device.Forget(this);
     glDeleteBuffers(1, &buffer);
     glDeleteVertexArrays(1, &array);
+    glstate::Forget();
 }
 
 void GLVERTEXBUFFER::Upload()
 {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glstate::BindArrayBuffer(buffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size()), data.data(), GL_DYNAMIC_DRAW);
 }
 
@@ -309,6 +312,7 @@ GLINDEXBUFFER::~GLINDEXBUFFER()
 {
     device.Forget(this);
     glDeleteBuffers(1, &buffer);
+    glstate::Forget();
 }
 
 void GLINDEXBUFFER::Upload()
@@ -316,8 +320,8 @@ void GLINDEXBUFFER::Upload()
     largestIndex = data.empty() ? 0 : *std::max_element(data.begin(), data.end());
     // The element binding belongs to the vertex array bound at the time;
     // with none bound it stays out of every mesh's state.
-    glBindVertexArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    glstate::BindVertexArray(0);
+    glstate::BindElementBuffer(buffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(uint16_t)), data.data(), GL_DYNAMIC_DRAW);
 }
 
@@ -371,10 +375,13 @@ GLDEVICE::~GLDEVICE()
                 glDeleteProgram(p.program);
     glDeleteProgram(program2D.program);
     SDL_GL_DeleteContext(context);
+    glstate::Forget();
 }
 
 bool GLDEVICE::Initialise()
 {
+    // A context of its own: nothing set before it holds.
+    glstate::Forget();
     if (!BuildProgram2D(program2D) || !BuildProgramSky(programSky))
         return false;
     // The variants with every feature on compile every line of their
@@ -399,15 +406,15 @@ bool GLDEVICE::Initialise()
     glBindSampler(0, sampler);
     glGenVertexArrays(1, &array2D);
     glGenBuffers(1, &buffer2D);
-    glBindVertexArray(array2D);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer2D);
+    glstate::BindVertexArray(array2D);
+    glstate::BindArrayBuffer(buffer2D);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(VERTEX2D), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(VERTEX2D), reinterpret_cast<void*>(8));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VERTEX2D), reinterpret_cast<void*>(16));
-    glBindVertexArray(0);
+    glstate::BindVertexArray(0);
     CreateSkyObjects();
     MakeSpriteBuffers();
     // Presents wait for the display's retrace, where the driver can.
@@ -422,25 +429,25 @@ void GLDEVICE::ApplyRenderState(GFX_RENDERSTATE state)
 {
     uint32_t value = renderStates[state];
     switch (state) {
-    case STATE_ALPHABLENDENABLE: value ? glEnable(GL_BLEND) : glDisable(GL_BLEND); break;
+    case STATE_ALPHABLENDENABLE: glstate::Enable(GL_BLEND, value != 0); break;
     case STATE_CULLMODE:
         if (value == CULL_NONE) {
-            glDisable(GL_CULL_FACE);
+            glstate::Enable(GL_CULL_FACE, false);
         } else {
             // Windings are as seen on screen; culling counter-clockwise
             // faces keeps the clockwise ones as the front.
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            glFrontFace(value == CULL_CCW ? GL_CW : GL_CCW);
+            glstate::Enable(GL_CULL_FACE, true);
+            glstate::CullFace(GL_BACK);
+            glstate::FrontFace(value == CULL_CCW ? GL_CW : GL_CCW);
         }
         break;
-    case STATE_STENCILENABLE: value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST); break;
-    case STATE_ZENABLE: value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); break;
-    case STATE_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
-    case STATE_FILLMODE: glPolygonMode(GL_FRONT_AND_BACK, PolygonMode(value)); break;
+    case STATE_STENCILENABLE: glstate::Enable(GL_STENCIL_TEST, value != 0); break;
+    case STATE_ZENABLE: glstate::Enable(GL_DEPTH_TEST, value != 0); break;
+    case STATE_ZWRITEENABLE: glstate::DepthMask(value); break;
+    case STATE_FILLMODE: glstate::PolygonMode(PolygonMode(value)); break;
     case STATE_SRCBLEND:
     case STATE_DESTBLEND:
-        glBlendFunc(BlendFactor(renderStates[STATE_SRCBLEND]), BlendFactor(renderStates[STATE_DESTBLEND]));
+        glstate::BlendFunc(BlendFactor(renderStates[STATE_SRCBLEND]), BlendFactor(renderStates[STATE_DESTBLEND]));
         break;
     default: dirty |= DIRTY_SHADING; break;  // the rest live in the shader
     }
@@ -557,14 +564,14 @@ std::unique_ptr<TEXTURE> GLDEVICE::CreateTexture(const GFXIMAGE& image)
         return nullptr;
     GLuint name = 0;
     glGenTextures(1, &name);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, name);
+    glstate::ActiveTexture(GL_TEXTURE1);
+    glstate::BindTexture(name);
     UploadMipChain(image);
     // Stage 0's sampler filters it in 3D, these in 2D, where images are
     // drawn at their own size and need only the top level.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glActiveTexture(GL_TEXTURE0);
+    glstate::ActiveTexture(GL_TEXTURE0);
     auto made = std::make_unique<GLTEXTURE>(*this, name);
     made->width = image.width;
     made->height = image.height;
@@ -629,10 +636,10 @@ void GLDEVICE::UploadCamera()
     const MATRIX& view = transforms[TRANSFORM_VIEW];
     viewProjection = MatrixMultiply(view, transforms[TRANSFORM_PROJECTION]);
     // Eye-space depth of a world point, for the fog.
-    glUniform4f(program3D->viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
+    glstate::Uniform4f(program3D->viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
     // The eye in world space, for the specular highlight's half vector.
     MATRIX camera = MatrixInverse(view);
-    glUniform3f(program3D->eyePosition, camera.m[3][0], camera.m[3][1], camera.m[3][2]);
+    glstate::Uniform3f(program3D->eyePosition, camera.m[3][0], camera.m[3][1], camera.m[3][2]);
 }
 
 void GLDEVICE::UploadMaterial()
@@ -641,7 +648,7 @@ void GLDEVICE::UploadMaterial()
     Uniform(program3D->materialAmbient, material.ambient);
     Uniform(program3D->materialSpecular, material.specular);
     Uniform(program3D->materialEmissive, material.emissive);
-    glUniform1f(program3D->materialPower, material.power);
+    glstate::Uniform1f(program3D->materialPower, material.power);
 }
 
 void GLDEVICE::UploadLights()
@@ -662,38 +669,38 @@ void GLDEVICE::UploadLights()
         std::memcpy(ambient[count], values[3], sizeof ambient[count]);
         ++count;
     }
-    glUniform1i(program3D->lightCount, count);
-    glUniform3f(program3D->hemisphereSky, hemisphereSky.r, hemisphereSky.g, hemisphereSky.b);
-    glUniform3f(program3D->hemisphereGround, hemisphereGround.r, hemisphereGround.g, hemisphereGround.b);
+    glstate::Uniform1i(program3D->lightCount, count);
+    glstate::Uniform3f(program3D->hemisphereSky, hemisphereSky.r, hemisphereSky.g, hemisphereSky.b);
+    glstate::Uniform3f(program3D->hemisphereGround, hemisphereGround.r, hemisphereGround.g, hemisphereGround.b);
     if (count == 0)
         return;
-    glUniform3fv(program3D->lightDirection, count, &direction[0][0]);
-    glUniform3fv(program3D->lightDiffuse, count, &diffuse[0][0]);
-    glUniform3fv(program3D->lightSpecular, count, &specular[0][0]);
-    glUniform3fv(program3D->lightAmbient, count, &ambient[0][0]);
+    glstate::Uniform3fv(program3D->lightDirection, count, &direction[0][0]);
+    glstate::Uniform3fv(program3D->lightDiffuse, count, &diffuse[0][0]);
+    glstate::Uniform3fv(program3D->lightSpecular, count, &specular[0][0]);
+    glstate::Uniform3fv(program3D->lightAmbient, count, &ambient[0][0]);
 }
 
 void GLDEVICE::UploadShading()
 {
     const PROGRAM3D& p = *program3D;
-    glUniform1i(p.remapDepth, remapDepth);
-    glUniform1i(p.lighting, renderStates[STATE_LIGHTING] != 0);
-    glUniform1i(p.normalizeNormals, renderStates[STATE_NORMALIZENORMALS] != 0);
-    glUniform1i(p.specularEnable, renderStates[STATE_SPECULARENABLE] != 0);
-    glUniform1i(p.colourOp, GLint(stageStates[STAGE_COLOROP]));
-    glUniform1i(p.colourArg1, GLint(stageStates[STAGE_COLORARG1]));
-    glUniform1i(p.colourArg2, GLint(stageStates[STAGE_COLORARG2]));
-    glUniform1i(p.alphaOp, GLint(stageStates[STAGE_ALPHAOP]));
-    glUniform1i(p.alphaArg1, GLint(stageStates[STAGE_ALPHAARG1]));
-    glUniform1i(p.alphaArg2, GLint(stageStates[STAGE_ALPHAARG2]));
+    glstate::Uniform1i(p.remapDepth, remapDepth);
+    glstate::Uniform1i(p.lighting, renderStates[STATE_LIGHTING] != 0);
+    glstate::Uniform1i(p.normalizeNormals, renderStates[STATE_NORMALIZENORMALS] != 0);
+    glstate::Uniform1i(p.specularEnable, renderStates[STATE_SPECULARENABLE] != 0);
+    glstate::Uniform1i(p.colourOp, GLint(stageStates[STAGE_COLOROP]));
+    glstate::Uniform1i(p.colourArg1, GLint(stageStates[STAGE_COLORARG1]));
+    glstate::Uniform1i(p.colourArg2, GLint(stageStates[STAGE_COLORARG2]));
+    glstate::Uniform1i(p.alphaOp, GLint(stageStates[STAGE_ALPHAOP]));
+    glstate::Uniform1i(p.alphaArg1, GLint(stageStates[STAGE_ALPHAARG1]));
+    glstate::Uniform1i(p.alphaArg2, GLint(stageStates[STAGE_ALPHAARG2]));
     float start = std::bit_cast<float>(renderStates[STATE_FOGSTART]);
     float end = std::bit_cast<float>(renderStates[STATE_FOGEND]);
-    glUniform1f(p.fogEnd, end);
+    glstate::Uniform1f(p.fogEnd, end);
     // Fog that starts where it ends is a wall at that depth.
-    glUniform1f(p.fogRange, std::max(end - start, 1e-6f));
+    glstate::Uniform1f(p.fogRange, std::max(end - start, 1e-6f));
     float fog[4];
     UnpackColour(renderStates[STATE_FOGCOLOR], fog);
-    glUniform3f(p.fogColour, fog[0], fog[1], fog[2]);
+    glstate::Uniform3f(p.fogColour, fog[0], fog[1], fog[2]);
 }
 
 bool GLDEVICE::LinearFogOn() const
@@ -738,7 +745,7 @@ bool GLDEVICE::Prepare3DDraw()
         program3DInUse = false;
     }
     if (!program3DInUse) {
-        glUseProgram(program3D->program);
+        glstate::UseProgram(program3D->program);
         program3DInUse = true;
     }
     if (dirty & DIRTY_CAMERA)
@@ -752,11 +759,11 @@ bool GLDEVICE::Prepare3DDraw()
     if (dirty & DIRTY_SHADING)
         UploadShading();
     if (dirty & DIRTY_TEXTURE)
-        glUniform1i(program3D->hasTexture, texture != nullptr);
+        glstate::Uniform1i(program3D->hasTexture, texture != nullptr);
     dirty = 0;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
-    glBindVertexArray(stream->array);
+    glstate::ActiveTexture(GL_TEXTURE0);
+    glstate::BindTexture(texture ? texture->name : 0);
+    glstate::BindVertexArray(stream->array);
     return true;
 }
 
@@ -768,7 +775,7 @@ void GLDEVICE::DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, 
         return;
     if (!Prepare3DDraw())
         return;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->buffer);
+    glstate::BindElementBuffer(indices->buffer);
     glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(triangleCount * 3), GL_UNSIGNED_SHORT,
                              reinterpret_cast<void*>(uintptr_t(startIndex) * sizeof(uint16_t)), baseVertex);
 }
@@ -920,9 +927,9 @@ void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
 {
     FlushSprites();
     // Clears ignore the write states.
-    glDepthMask(GL_TRUE);
+    glstate::DepthMask(true);
     glStencilMask(0xFF);
-    glEnable(GL_SCISSOR_TEST);
+    glstate::Enable(GL_SCISSOR_TEST, true);
     if (sceneOffscreen)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ClearOutsideViewport();
@@ -935,9 +942,9 @@ void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
     glClearStencil(GLint(stencil));
     glScissor(sceneViewport.x, sceneViewport.y, sceneViewport.width, sceneViewport.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    glstate::Enable(GL_SCISSOR_TEST, false);
     depthCopyStale = true;
-    glDepthMask(renderStates[STATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    glstate::DepthMask(renderStates[STATE_ZWRITEENABLE]);
 }
 
 // Rectangles of the same size copy a pixel for a pixel; a linear filter

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/gl/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_state.h"
 
 namespace {
 
@@ -31,24 +32,24 @@ void GLDEVICE::Begin2D()
     // The 2D layer lies over the scene at the window's own resolution.
     ShowScene();
     FlushSprites();
-    glUseProgram(program2D.program);
+    glstate::UseProgram(program2D.program);
     program3DInUse = false;
-    glUniform2f(program2D.targetSize, float(backBufferWidth), float(backBufferHeight));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glBindVertexArray(array2D);
-    glActiveTexture(GL_TEXTURE1);
+    glstate::Uniform2f(program2D.targetSize, float(backBufferWidth), float(backBufferHeight));
+    glstate::Enable(GL_BLEND, true);
+    glstate::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glstate::Enable(GL_DEPTH_TEST, false);
+    glstate::Enable(GL_CULL_FACE, false);
+    glstate::Enable(GL_STENCIL_TEST, false);
+    glstate::PolygonMode(GL_FILL);
+    glstate::BindVertexArray(array2D);
+    glstate::ActiveTexture(GL_TEXTURE1);
 }
 
 void GLDEVICE::End2D()
 {
     if (twoDDepth == 0 || --twoDDepth > 0)
         return;
-    glActiveTexture(GL_TEXTURE0);
+    glstate::ActiveTexture(GL_TEXTURE0);
     statesLeftBy2D = true;
 }
 
@@ -56,8 +57,8 @@ void GLDEVICE::Draw2D(const VERTEX2D* vertices, size_t count, GLuint image)
 {
     if (!In2D() || count == 0)
         return;
-    glBindTexture(GL_TEXTURE_2D, image);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer2D);
+    glstate::BindTexture(image);
+    glstate::BindArrayBuffer(buffer2D);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(VERTEX2D)), vertices, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
 }
@@ -90,7 +91,11 @@ GLFONT::GLFONT(GLDEVICE& device, const char* faceName, int32_t height, int32_t w
     std::snprintf(face, sizeof face, "%s", faceName ? faceName : "");
 }
 
-GLFONT::~GLFONT() { glDeleteTextures(1, &texture); }
+GLFONT::~GLFONT()
+{
+    glDeleteTextures(1, &texture);
+    glstate::Forget();
+}
 
 namespace {
 
@@ -125,8 +130,8 @@ bool GLFONT::Rasterise()
     rasterisedScale = scale;
     if (!texture)
         glGenTextures(1, &texture);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glstate::ActiveTexture(GL_TEXTURE1);
+    glstate::BindTexture(texture);
     std::vector<uint8_t> texels = OutlinedTexels(atlas);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, atlas.width, atlas.height, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -134,7 +139,7 @@ bool GLFONT::Rasterise()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    glActiveTexture(GL_TEXTURE0);
+    glstate::ActiveTexture(GL_TEXTURE0);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/gl/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_state.h"
 
 namespace {
 
@@ -401,8 +402,8 @@ bool BuildProgram3D(PROGRAM3D& p, bool modulate, bool fog, bool specular)
     p.fogEnd = at("fogEnd");
     p.fogRange = at("fogRange");
     p.fogColour = at("fogColour");
-    glUseProgram(p.program);
-    glUniform1i(at("stageTexture"), 0);
+    glstate::UseProgram(p.program);
+    glstate::Uniform1i(at("stageTexture"), 0);
     return true;
 }
 
@@ -412,9 +413,9 @@ bool BuildProgram2D(PROGRAM2D& p)
     if (!p.program)
         return false;
     p.targetSize = glGetUniformLocation(p.program, "targetSize");
-    glUseProgram(p.program);
+    glstate::UseProgram(p.program);
     // The 2D layer samples on its own unit, away from stage 0's filters.
-    glUniform1i(glGetUniformLocation(p.program, "image"), 1);
+    glstate::Uniform1i(glGetUniformLocation(p.program, "image"), 1);
     return true;
 }
 
@@ -424,8 +425,8 @@ bool BuildProgramSky(PROGRAMSKY& p)
     if (!p.program)
         return false;
     p.targetSize = glGetUniformLocation(p.program, "targetSize");
-    glUseProgram(p.program);
-    glUniform1i(glGetUniformLocation(p.program, "sky"), GLint(SKY_TEXTURE_UNIT));
+    glstate::UseProgram(p.program);
+    glstate::Uniform1i(glGetUniformLocation(p.program, "sky"), GLint(SKY_TEXTURE_UNIT));
     return true;
 }
 
@@ -447,8 +448,8 @@ bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog, bool soft)
     p.depthViewport = at("depthViewport");
     p.depthFromWindow = at("depthFromWindow");
     p.discardBelow = at("discardBelow");
-    glUseProgram(p.program);
-    glUniform1i(at("stageTexture"), 0);
-    glUniform1i(at("sceneDepth"), DEPTH_COPY_UNIT);
+    glstate::UseProgram(p.program);
+    glstate::Uniform1i(at("stageTexture"), 0);
+    glstate::Uniform1i(at("sceneDepth"), DEPTH_COPY_UNIT);
     return true;
 }

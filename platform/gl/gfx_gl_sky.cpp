@@ -1,6 +1,7 @@
 // The OpenGL device's backdrop: the sky's triangles, drawn with a program
 // that reads one texel a pixel, before anything else of the frame.
 #include "platform/gl/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_state.h"
 
 void GLDEVICE::CreateSkyObjects()
 {
@@ -13,13 +14,13 @@ void GLDEVICE::CreateSkyObjects()
     glBindSampler(SKY_TEXTURE_UNIT, skySampler);
     glGenVertexArrays(1, &arraySky);
     glGenBuffers(1, &bufferSky);
-    glBindVertexArray(arraySky);
-    glBindBuffer(GL_ARRAY_BUFFER, bufferSky);
+    glstate::BindVertexArray(arraySky);
+    glstate::BindArrayBuffer(bufferSky);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SKYVERTEX), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SKYVERTEX), reinterpret_cast<void*>(8));
-    glBindVertexArray(0);
+    glstate::BindVertexArray(0);
 }
 
 void GLDEVICE::DeleteSkyObjects()
@@ -35,22 +36,22 @@ void GLDEVICE::DrawSky(TEXTURE* image, const SKYVERTEX* vertices, uint32_t count
     if (!image || !vertices || count < 3 || In2D())
         return;
     FlushSprites();
-    glUseProgram(programSky.program);
+    glstate::UseProgram(programSky.program);
     program3DInUse = false;
-    glUniform2f(programSky.targetSize, float(backBufferWidth), float(backBufferHeight));
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glActiveTexture(GL_TEXTURE0 + SKY_TEXTURE_UNIT);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLTEXTURE*>(image)->name);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(arraySky);
-    glBindBuffer(GL_ARRAY_BUFFER, bufferSky);
+    glstate::Uniform2f(programSky.targetSize, float(backBufferWidth), float(backBufferHeight));
+    glstate::Enable(GL_BLEND, false);
+    glstate::Enable(GL_DEPTH_TEST, false);
+    glstate::DepthMask(false);
+    glstate::Enable(GL_CULL_FACE, false);
+    glstate::Enable(GL_STENCIL_TEST, false);
+    glstate::PolygonMode(GL_FILL);
+    glstate::ActiveTexture(GL_TEXTURE0 + SKY_TEXTURE_UNIT);
+    glstate::BindTexture(static_cast<GLTEXTURE*>(image)->name);
+    glstate::ActiveTexture(GL_TEXTURE0);
+    glstate::BindVertexArray(arraySky);
+    glstate::BindArrayBuffer(bufferSky);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(SKYVERTEX)), vertices, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
-    glBindVertexArray(0);
+    glstate::BindVertexArray(0);
     ApplyAllRenderStates();
 }

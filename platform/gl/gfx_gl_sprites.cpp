@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/gl/gfx_gl_device.h"
+#include "platform/gl/gfx_gl_state.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ void GLDEVICE::MakeSpriteBuffers()
     glGenVertexArrays(1, &spriteArray);
     glGenBuffers(1, &spriteBuffer);
     glGenBuffers(1, &spriteIndices);
-    glBindVertexArray(spriteArray);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+    glstate::BindVertexArray(spriteArray);
+    glstate::BindArrayBuffer(spriteBuffer);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SPRITEVERTEX), nullptr);
     glEnableVertexAttribArray(1);
@@ -76,10 +77,10 @@ void GLDEVICE::MakeSpriteBuffers()
         for (int corner : {0, 1, 2, 2, 1, 3})
             pattern.push_back(uint16_t(first + corner));
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIndices);
+    glstate::BindElementBuffer(spriteIndices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint16_t)), pattern.data(),
                  GL_STATIC_DRAW);
-    glBindVertexArray(0);
+    glstate::BindVertexArray(0);
 }
 
 bool GLDEVICE::CanBatchStrip(uint32_t startVertex, uint32_t triangleCount) const
@@ -160,34 +161,34 @@ void GLDEVICE::FlushSprites()
     const PROGRAMSPRITE& p = *found;
     if (spriteBatchSoft)
         CopyDepth();
-    glUseProgram(p.program);
+    glstate::UseProgram(p.program);
     program3DInUse = false;
     const MATRIX& view = transforms[TRANSFORM_VIEW];
     const MATRIX& projection = transforms[TRANSFORM_PROJECTION];
     MATRIX toClip = MatrixMultiply(view, projection);
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &toClip.m[0][0]);
-    glUniform1i(p.remapDepth, remapDepth);
-    glUniform1f(p.discardBelow, CanFitSprite() ? 1.0f / 510.0f : -1.0f);
-    glUniform4f(p.viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
+    glstate::UniformMatrix4fv(p.viewProjection, &toClip.m[0][0]);
+    glstate::Uniform1i(p.remapDepth, remapDepth);
+    glstate::Uniform1f(p.discardBelow, CanFitSprite() ? 1.0f / 510.0f : -1.0f);
+    glstate::Uniform4f(p.viewDepth, view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]);
     if (spriteBatchSoft) {
-        glUniform4f(p.depthViewport, float(sceneViewport.x), float(sceneViewport.y), float(sceneViewport.width),
-                    float(sceneViewport.height));
+        glstate::Uniform4f(p.depthViewport, float(sceneViewport.x), float(sceneViewport.y), float(sceneViewport.width),
+                           float(sceneViewport.height));
         // Window depth is the projected z over w = eye depth: z = d m22 + m32.
-        glUniform2f(p.depthFromWindow, projection.m[2][2], projection.m[3][2]);
+        glstate::Uniform2f(p.depthFromWindow, projection.m[2][2], projection.m[3][2]);
     }
     if (fog) {
         float start = std::bit_cast<float>(renderStates[STATE_FOGSTART]);
         float end = std::bit_cast<float>(renderStates[STATE_FOGEND]);
-        glUniform1f(p.fogEnd, end);
-        glUniform1f(p.fogRange, std::max(end - start, 1e-6f));
+        glstate::Uniform1f(p.fogEnd, end);
+        glstate::Uniform1f(p.fogRange, std::max(end - start, 1e-6f));
         const uint32_t c = renderStates[STATE_FOGCOLOR];
-        glUniform3f(p.fogColour, float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
-                    float(c & 0xFF) / 255.0f);
+        glstate::Uniform3f(p.fogColour, float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
+                           float(c & 0xFF) / 255.0f);
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, spriteTexture->name);
-    glBindVertexArray(spriteArray);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+    glstate::ActiveTexture(GL_TEXTURE0);
+    glstate::BindTexture(spriteTexture->name);
+    glstate::BindVertexArray(spriteArray);
+    glstate::BindArrayBuffer(spriteBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteBatch.size() * sizeof(SPRITEVERTEX)), spriteBatch.data(),
                  GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, GLsizei(spriteBatch.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
@@ -214,15 +215,15 @@ void GLDEVICE::CopyDepth()
     if (!depthCopyStale)
         return;
     depthCopyStale = false;
-    glActiveTexture(GL_TEXTURE0 + DEPTH_COPY_UNIT);
+    glstate::ActiveTexture(GL_TEXTURE0 + DEPTH_COPY_UNIT);
     if (!depthCopy) {
         glGenTextures(1, &depthCopy);
-        glBindTexture(GL_TEXTURE_2D, depthCopy);
+        glstate::BindTexture(depthCopy);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
-    glBindTexture(GL_TEXTURE_2D, depthCopy);
+    glstate::BindTexture(depthCopy);
     const VIEWPORT& v = sceneViewport;
     if (depthCopyWidth != v.width || depthCopyHeight != v.height) {
         depthCopyWidth = v.width;
@@ -243,5 +244,5 @@ void GLDEVICE::CopyDepth()
     } else {
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, v.x, v.y, v.width, v.height);
     }
-    glActiveTexture(GL_TEXTURE0);
+    glstate::ActiveTexture(GL_TEXTURE0);
 }
