@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: the shell's virtual hooks, the keyboard state and
 // the globals of the program's spine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed-step frame driver, the debug keys and the timing overlay.
 #include <algorithm>
 #include <cmath>

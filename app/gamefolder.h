@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game's data and the player's score table are, whatever folder
 // the program was started from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: a handful of options that choose how the window opens
 // and whether a recorded game is played back.
 #pragma once

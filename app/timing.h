@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timing, the random-number function and the frame driver's debug state.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of the attract screen, the screen a player who starts the game
 // and leaves it sees: the terrain under the slowly moving camera, the title
 // and the high-score table, drawn by the OpenGL device in a real window.

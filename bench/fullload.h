@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world the game benchmarks measure: a game in progress with its twenty
 // stations and ten pods, the ship flying, all 75 projectiles in flight and
 // all 500 particles alive. Header-only: each benchmark is one program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of the real game at full load (see fullload.h), drawn by the
 // OpenGL device in a real window: the view applied, the scene, sprites and
 // texts drawn and presented, at each graphics quality (0 auto, 1 low, 2

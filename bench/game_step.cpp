@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One fixed step of the real game at full load (see fullload.h): the object
 // pass, the game's update and the physics step. Reports the median step,
 // its ratio to the 0.0167 s step budget, and the heap allocations a step

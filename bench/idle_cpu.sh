@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU seconds a minute that the game takes where a player leaves it idle: on
 # its attract screen and paused in play. With chromium-bsu installed
 # (apt-get install chromium-bsu; this script installs nothing), its menu is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the game's meshes: each file is read once at start-up, and every
 // further object showing it takes the cached entry. Reports the time of a
 // first load of each file and of a cached one.

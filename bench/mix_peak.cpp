@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loudest the mix gets: a minute of autopilot play (shots, bombs,
 // stations and the ship blowing up) at the real pace, heard through SDL's
 // disk audio driver, with no window. Reports the largest sample of the

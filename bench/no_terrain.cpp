@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game whose terrain mesh is missing: the ship, stations and pods load,
 // but there is no ground, so every wave is placed by the fallback and falls
 // through the play plane. The autopilot plays a minute of it, starting games

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The largest resident set of the game: started in a real window with the
 // OpenGL device, then a minute of autopilot play with every frame drawn.
 // Run it under X. Reports the peak against the 200 MB target and, as every

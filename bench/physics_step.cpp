@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One physics step at full load: twenty stations resting on a 40,000-triangle
 // floor, ten pods and seventy-five projectiles in flight. Reports the median
 // step and its share of the 0.0167 s step budget.

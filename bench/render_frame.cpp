@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One full frame at 1024 x 768: a 40,000-triangle lit, fogged, textured
 // ground mesh, 500 blended camera-facing sprites and 40 screen texts,
 // cleared, drawn and presented the way the renderer's frame does it.

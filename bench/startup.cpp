@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first frame: the window, the game object with its whole
 // world built, textures, meshes and sounds loaded, and the first frame
 // drawn and presented by the OpenGL device. Run it under X. Reports the

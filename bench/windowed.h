@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the benchmarks that draw in a real window. Apart from the world they
 // measure (fullload.h), which a test shares and so cannot name the benchmark
 // library.

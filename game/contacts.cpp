@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What happens when gameplay objects touch. The physics world hands over the
 // two objects in either order, so every rule looks at both.
 #include "app/timing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle pool: flashes, sparks, smoke, trails and debris.
 #include "game/effects.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle pool: every flame, smoke puff, spark, trail and flash is one
 // of 500 records created once at start-up and moved between two lists.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game flow: the per-step update and the game's states.
 #include "app/application.h"
 #include "game/freshworld.h"

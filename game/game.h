@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game: flow, scoring, HUD, high scores, world construction and every
 // entity behaviour, as operations of one class over module-level state.
 #pragma once

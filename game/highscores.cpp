@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The high-score table, name entry and the attract screen.
 #include "game/highscores.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten best scores, kept in "hiscore.dat" in the working directory or in
 // the folder SetHighScoreFolder names. The table in memory is the file's
 // byte image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HUD and the banners of the game's states.
 #include "game/hud.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codename typed at a new high score: from the keyboard's characters, or
 // letter by letter with a gamepad's d-pad and buttons.
 #pragma once

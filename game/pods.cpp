@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuel pods and the tractor beam.
 #include "game/pods.h"
 

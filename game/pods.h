@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tractor-beam state beside the world's records.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radar strip at the top of the screen.
 #include "game/game.h"
 #include "game/state.h"

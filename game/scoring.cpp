@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring, bonus ships and the wave's sounds.
 #include <algorithm>
 #include <cstdint>

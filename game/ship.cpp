@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's ship, its wreck, respawn and the chase camera.
 #include "game/ship.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's counters and flow flags, and the scoring rules the entity
 // behaviours apply to them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Projectiles, bombs, the cluster bomb, the static gun and blasts.
 #include "game/weapons.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Weapon state shared between the weapons, the ship's controls and the tests.
 #pragma once
 

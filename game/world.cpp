@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // World construction at start-up: every object the game will use is made
 // here once and only shown, hidden and moved afterwards.
 #include "game/world.h"

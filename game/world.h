@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The objects and entity records the world construction creates once, shared
 // by the game's behaviours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse and game controllers, read once per fixed step.
 #pragma once
 

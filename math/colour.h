@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours as four floats in 0..1 and their packed A8R8G8B8 form.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The part of space a camera sees, as six planes, for skipping what lies
 // wholly outside it.
 #pragma once

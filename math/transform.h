@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quaternions, 4x4 matrices and the transform operations of the game.
 // Matrices are row-major for row vectors (a point is v * M, the translation is
 // the fourth row), left-handed; yaw turns about y, pitch about x, roll about z.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Three-float vectors of the left-handed, y-up world.
 #pragma once
 

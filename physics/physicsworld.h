@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rigid-body world, its collision pass and ray queries, on ODE.
 #pragma once
 

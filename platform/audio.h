@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio device: loaded wave files and instances playing on their own
 // mixer channels. Without a device every call succeeds and nothing plays.
 #pragma once

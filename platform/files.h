@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few file-system services the game needs beyond reading its assets:
 // reading a small file without being stalled by what stands in its place,
 // making a folder chain, and where the program itself lives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics device the renderer and the scene objects draw through.
 // One OpenGL implementation for the game and one recording implementation
 // for tests sit behind it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main display's modes, in the device's format codes.
 #include <SDL.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts: fontconfig finds the file, SDL_ttf rasterises the glyphs.
 #include "platform/gfx_font.h"
 

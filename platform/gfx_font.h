@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen fonts rasterised once into a glyph atlas, for the devices to draw
 // texts from. Internal to the platform layer.
 #pragma once

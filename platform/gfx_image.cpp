@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image files through SDL_image, always as 32-bit RGBA in memory.
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Meshes read from DirectX .x files.
 //
 // A mesh is one array of FORMAT_POSITION_NORMAL_UV vertices and one array of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device that draws nothing and records every call, for tests: they count
 // state changes, read back the values last set and follow the draw order.
 #pragma once

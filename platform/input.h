@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse and the game controllers as devices the input layer reads once
 // per step. The window's message pump feeds them the device events.
 #pragma once

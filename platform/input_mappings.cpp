@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's controller mappings: a gamecontrollerdb.txt in the game's
 // configuration folder, for a pad SDL does not know, on top of SDL's own
 // list and SDL_GAMECONTROLLERCONFIG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message pump hands every SDL event to the input devices before it
 // translates it.
 #pragma once

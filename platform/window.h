@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window, its messages and the few desktop services the shell needs.
 // Only this folder talks to SDL; the rest of the program sees these calls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access to the SDL window behind a WINDOW, for the other platform parts.
 #pragma once
 

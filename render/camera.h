@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera's view-cone test and the angle functions.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The render device: states, projection, fog, camera, textures, texts, frame.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sky drawn behind the scene: a coarse grid over the screen whose corners
 // carry the texture coordinates of the direction they look in, so the driver
 // fills it with one plain texture read a pixel.

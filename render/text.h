@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The queue of screen texts drawn over each frame, and the one screen font.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texture cache: each file loaded once, found again whatever the case
 // of its name.
 #include <strings.h>

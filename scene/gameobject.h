@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every scene object: flags, touch lists, the text property
 // store, the name chain and the registries the passes walk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Directional lights, handed to the device's light slots when they change.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A textured beam between two points, four fins crossing along the segment.
 #pragma once
 

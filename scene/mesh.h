@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mesh objects drawn from DirectX .x files, through a reference-counted cache
 // shared by every object showing the same file.
 #pragma once

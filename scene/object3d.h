@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scene object with a place in the 3D world, optionally bound to a
 // collision geometry and a rigid body of the physics world.
 #pragma once

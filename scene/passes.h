@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The passes the frame driver and the renderer run over the scene registries.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Textured quads in the 3D world: camera-facing sprites and self-oriented planes.
 #pragma once
 

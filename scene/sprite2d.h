@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen-space images drawn in pixels after the 3D scene.
 #pragma once
 

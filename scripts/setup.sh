@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game needs (and, with --test, what the tests
 # need), configures and builds. Sourced by play.sh and test.sh.
 set -euo pipefail

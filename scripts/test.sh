@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the tests with the sanitizers and runs them
 # all; the tests that open a window get a virtual X server when there is no
 # display.

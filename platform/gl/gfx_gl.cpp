@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OpenGL 3.3 core device: states, transforms, lights, buffers, textures
 // and the frame.
 #include "platform/gl/gfx_gl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OpenGL 3.3 core device, drawing on the SDL window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OpenGL device's 2D layer: sprites and text in back-buffer pixels.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs of the OpenGL device: the 3D ones do what the
 // fixed-function pipeline did (per-vertex lighting by directional lights,
 // one modulating texture stage, linear fog); the 2D one draws sprites and

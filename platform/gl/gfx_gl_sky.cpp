@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OpenGL device's backdrop: the sky's triangles, drawn with a program
 // that reads one texel a pixel, before anything else of the frame.
 #include "platform/gl/gfx_gl_device.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OpenGL device's camera-facing sprites: a run of sprites with the same
 // texture and states is drawn in one call from a streamed buffer, in the
 // order they came, so blending gives the picture the general program would.

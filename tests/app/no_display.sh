@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without any display, as over ssh or from cron, the game says why in one
 # line on stderr and fails at once, rather than run unseen.
 set -u

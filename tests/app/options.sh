@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real binary's options: help and version on stdout with exit code 0,
 # an unknown option's usage on stderr with exit code 2, and --windowed
 # opening a 1024 x 768 window on a larger screen.

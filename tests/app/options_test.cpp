@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line and where the player's data folder is.
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real game under X: the window carries the title, a second start
 # on the same desktop is refused while the first runs (exit code 1, at once
 # on a stop signal), one on another desktop is not, and a tap of Escape ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the asset tests: paths into the game folder, meshes through the
 // reader the game uses, the terrain as a height field, sounds as samples.
 #pragma once

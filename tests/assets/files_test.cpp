@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every asset the game names exists and reads through the library the game uses.
 #include <SDL.h>
 #include <SDL_image.h>

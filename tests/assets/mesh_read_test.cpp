@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's meshes as the reader joins their corners: the same vertices,
 // in the same order, and the same triangles as the mesh library's own
 // joining step gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the asset set for a person to look at: every texture over a
 // checkerboard, each model from the camera's side and at an angle, and the
 // terrain as the chase camera sees it. Written into the build folder's

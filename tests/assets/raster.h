@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small software renderer for looking at the assets without the game: a
 // perspective camera, the game's two white lights, per-vertex lighting,
 // nearest-texel texturing, back faces culled as the game does, linear fog.

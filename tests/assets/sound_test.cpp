@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sounds fit their roles: loops repeat without a click, explosions of the
 // three sizes differ, one-shots start and end in silence.
 #include <gtest/gtest.h>

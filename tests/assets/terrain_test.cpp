@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terrain answers the height rules the game relies on.
 #include <assimp/Importer.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages: built from a copy of the sources with
 # dpkg-buildpackage, checked by lintian, licensed so a distribution may
 # carry them, the program's package pulling in an OpenGL library and its data

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry, the AppStream metainfo and the manual pass their
 # validators, the entry, the metainfo and the icons share one id, and every
 # icon is a PNG of its folder's size that shows the ship on a transparent

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Assets damaged to claim absurd sizes: a texture header of 65535 x 65535
 # pixels and a ship mesh whose vertex count says a hundred million. Each is
 # refused like a missing file: the game opens, shows its attract screen,

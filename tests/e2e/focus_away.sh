@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Another window takes the focus for twenty seconds in the middle of a game:
 # the game pauses, and when the player comes back it goes on from where it
 # was, with the same ships and the ship still falling, instead of playing

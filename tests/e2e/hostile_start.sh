@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game started where things are missing or broken: no audio
 # device, a "hiscore.dat" of random bytes, one that is a folder, one that is
 # a FIFO no one writes to. Each time it opens, shows its attract screen with the HUD, starts

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game installed into a prefix of its own (with a blank in its name),
 # started from an unrelated folder by a player with a fresh home folder: the
 # menu entry names the program, it finds its data, shows the attract screen,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a rectangle of the X screen over and over until it is told to stop,
 // then prints the most orange pixels a single read held, and how many reads
 // it made. An explosion's flash lives half a second, less than ImageMagick

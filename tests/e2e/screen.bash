@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the scripts that drive the real game under X and look at what
 # it shows. Sourced, not run (the test list takes only *.sh files).
 #

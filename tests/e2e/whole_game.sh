@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One whole game as a player sees it, through the real binary, real X input
 # and the pixels on the screen: the attract screen, a click that starts the
 # game, the pause key freezing the world under the HUD, the ship left alone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle pool: spawning, motion, fading, retiring and debris.
 #include "tests/game/entityfixture.h"
 

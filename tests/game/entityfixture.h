@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small world for the entity behaviours, built by hand the way the world
 // construction builds the real one: a flat static ground box, the ship, the
 // stations and pods as boxes, the projectile ring, the bombs, the beams, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's states and their transitions, driven through Update.
 #include "game/gametest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game object that records the entity calls the flow makes, and a fixture
 // that gives each test fresh counters, a 1024 x 768 screen and its own empty
 // working folder for "hiscore.dat".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HUD lines, the fuel warning's handles and the pause banner.
 #include <cmath>
 

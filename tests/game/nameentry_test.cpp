@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Name entry with a gamepad, and the keys of the debug tools while a name is
 // typed.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A player with a gamepad and nothing else: the real game, a virtual pad and
 // the real message pump, from the attract screen to the name in the table.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pod placement and destruction, and the tractor beam with its fuel intake.
 #include "tests/game/entityfixture.h"
 

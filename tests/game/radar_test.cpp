@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radar strip: compression, colours, the edge rule and game over.
 #include "tests/game/entityfixture.h"
 

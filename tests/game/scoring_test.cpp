@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score rule, bonus ships, station values, ship loss and wave clearing.
 #include <limits>
 

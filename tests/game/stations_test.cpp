@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Station placement, the guns, the wrecks, toppling and the scoring of a
 // destroyed station.
 #include "tests/game/entityfixture.h"

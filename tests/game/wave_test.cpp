@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stations and pods of a wave on the real terrain, and a shot crossing
 // the real collision pass, with the world the construction builds.
 #include "game/effects.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Projectiles, the bombs, the static gun and the blast rule.
 #include "tests/game/entityfixture.h"
 

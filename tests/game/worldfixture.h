@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world built by the real construction, in a working folder of its own
 // that sees the generated assets; a game that records the calls the ship and
 // the contact rules make into the weapons, stations, pods and effects; and a

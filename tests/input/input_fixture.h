@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input tests run on SDL's virtual joysticks and on mouse events pushed
 // into SDL's queue, both read through the real message pump.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's gamecontrollerdb.txt turns a joystick SDL has no layout for
 // into a gamepad; a line SDL cannot read is reported and skipped.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera's matrices and vectors, the view cone and the angle functions.
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's device creation, start-up states, cached toggles, fog and
 // frame, on the recording device.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OpenGL device under a real window: frames read back and checked by
 // their pixels.
 #include <gtest/gtest.h>

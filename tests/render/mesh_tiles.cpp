@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A mesh split into tiles draws the faces of the tiles in view, each once,
 // and keeps the file's order in the index array it hands back.
 #include <gtest/gtest.h>

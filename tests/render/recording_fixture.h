@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A renderer on the recording device, as the game creates it.
 #pragma once
 

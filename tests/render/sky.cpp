@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sky's grid: which way each corner looks decides its place in the
 // backdrop image, so the horizon holds the fog's colour and the sky moves
 // with the camera's height.

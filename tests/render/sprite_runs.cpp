@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Camera-facing sprites drawn in runs by the OpenGL device's sprite program
 // look as they do drawn one by one through the general program: the same
 // frames read back from both.

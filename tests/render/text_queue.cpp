@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen texts: colour packing, the queue's bounds, the font's weights
 // and the centring of measured texts.
 #include <cstring>

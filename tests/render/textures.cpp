@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texture cache and image files.
 #include <cstdio>
 #include <filesystem>

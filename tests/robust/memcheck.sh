@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two simulated minutes of autopilot play under valgrind's memcheck: no
 # error and no leak. The argument is a test_robust built without the
 # sanitizers; valgrind cannot run a sanitized one, so without an argument

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole game under conditions a player's machine can have: no audio
 // device, asset folders missing, a damaged or unwritable "hiscore.dat", a
 // controller pulled out in the middle of a game. The game keeps running

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawn scene classes on a recording device that notes, at every draw,
 // the states, material and texture it was drawn with. The working folder is
 // the game's, so the generated assets load by their game paths; a test's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One real frame of the drawn scene classes under OpenGL: the terrain, the
 // ship, a station, a pod, a sprite, a beam and a 2D sprite, lit and fogged
 // as the game sets them up, each found where the camera puts it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Beams between two points, and directional lights with their pass.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mesh objects: the cache, materials and their textures, subsets and their
 // two passes, bounds and the triangle-mesh geometry.
 #include "scene/mesh.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Camera-facing sprites, planes, the shared quad, and 2D sprites with their
 // pass.
 #include "scene/sprite.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thirty minutes of play by the autopilot, run as fast as the machine goes:
 // the game keeps running, no pose ever turns into a NaN or an infinity, and
 // the heap stops growing once play has settled.

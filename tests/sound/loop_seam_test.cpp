@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's looped sounds as the mixer plays them round and round: where a
 // loop's end meets its start again, neither the value nor the slope jumps
 // more than anywhere inside the loop.

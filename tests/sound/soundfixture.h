@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary game folder with its own wave files, and SDL's disk audio
 // driver writing what the mixer plays into a file there, so a test can read
 // back what was heard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts the program's operator new and delete calls. Linked only into the
 // programs that read the counts: it replaces the global operators, which
 // takes over from the sanitizer's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A player made of code: it reads the world as the screen would show it
 // and works the mouse and keyboard of a GAMEHARNESS. It starts games, flies
 // the ship against gravity, shoots stations, drops both bombs, fires the

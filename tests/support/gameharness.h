@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole game, run by a program instead of a player: the real CGAME on
 // the recording device (no window) or on OpenGL in a real window, the
 // random streams and every new game seeded with a fixed value, the test clock, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the test programs: a test clock for the frame driver and
 // scripted window messages.
 #pragma once

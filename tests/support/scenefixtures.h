@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixtures for the scene and physics tests: an application that records the
 // collision hooks, a 3D object that records its contact points, and a flat
 // triangle-mesh floor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the asset generator: a seeded random source, small vector
 // maths and value noise. Everything here is deterministic, so the generator
 // writes the same bytes on every run.

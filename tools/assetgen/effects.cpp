@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect sprites under tga/effects/ and the corner logo tga/gmark.tga.
 // Every sprite's alpha falls to zero before its border, so no quad edge shows;
 // colours keep their hue where alpha is low, so filtering leaves no dark rim.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop icons: the ship seen from the camera's side, nose to the upper
 // right, on a transparent ground, as PNG files of the hicolor theme's sizes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RGBA images in floating point and their 32-bit TGA and PNG forms.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the game's asset tree (meshes, textures, sounds) into the folder given,
 // or with --icons the desktop icons. The output depends on nothing but this
 // program, so every run gives the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ship, the enemy station and the fuel pod, with their textures. Each
 // model is centred on its bounding box, because the game sizes a box body from
 // the bounds and puts it at the object's origin.

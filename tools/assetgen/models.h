@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ship, station and pod meshes and their textures under x/.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sky behind the scene, tga/sky.tga: dusk over a dusty ochre moon, with
 // stars and a far ringless planet in the dark high sky. Across,
 // the image wraps around the horizon; down, it runs from high sky at the top

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound effects, each made from noise, oscillators and filters. The three
 // explosion sizes differ in length, depth and brightness; the loops are
 // rendered as exact periods so that they repeat without a click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound synthesis: mono sample buffers at one rate, filters, envelopes and the
 // 16-bit PCM wave form.
 #pragma once

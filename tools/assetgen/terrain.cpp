@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terrain x/hood/hood.x and its textures. The height field is built around
 // the play plane z = -13000: along it the ground rolls between the heights the
 // game expects; toward the camera (smaller z) it only falls away, so it never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terrain mesh and its textures under x/hood/.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "game over" phrase in a robotic voice: a monotone buzz shaped by three
 // formant resonators that glide between the targets of each speech sound,
 // a noise source for the plosive and the fricative, then a ring modulator and

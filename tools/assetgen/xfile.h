@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Triangle meshes with per-face materials, and their DirectX .x text form.
 #pragma once
 
