@@ -154,7 +154,9 @@ grab() {
   local file=$1 x y w h
   shift
   read -r x y w h < <(on_screen "$@")
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$file"
+  # A grab that hangs (seen once when the X server was slow to answer under
+  # load) must not hang the test: give it up, and the caller looks again.
+  timeout -s KILL 20 import -window root -crop "${w}x${h}+${x}+${y}" +repage "$file"
 }
 
 # count <file> <fx test>: how many pixels pass the test (r, g, b in 0..1).
