@@ -76,6 +76,8 @@ changes bombs.png "$BLUE" $WEAPON_LINE || fail "X drops no bomb (the count stays
 echo "X drops a bomb: ok"
 
 press Escape
+# Keys pressed before the menu shows belong to the game, not to the menu.
+shown "$RESUME_ROW" || fail "Escape in play shows no menu"
 press Up
 press Up
 press Return

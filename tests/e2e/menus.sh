@@ -18,27 +18,12 @@ run_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio"
 
 # Picture rectangles of the menu's rows (the chosen one is yellow), the
 # quit question's and the options screen's.
-RESUME_ROW="412 312 200 20"
 QUIT_ROW="412 432 200 20"
 NO_ROW="412 402 200 20"
 YES_ROW="412 372 200 20"
 VOLUME_ROW="270 148 480 20"
 FIRE_KEY_ROW="270 460 480 20"
 
-# shown <rect>: waits until that row is the chosen one.
-shown() {
-  for _ in $(seq 1 40); do
-    # shellcheck disable=SC2086
-    [ "$(count_yellow $1)" -gt 20 ] && return 0
-    sleep 0.25
-  done
-  return 1
-}
-
-count_yellow() {
-  grab row.png "$@"
-  count row.png "$YELLOW"
-}
 
 start_play
 press Escape

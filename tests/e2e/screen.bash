@@ -84,6 +84,24 @@ start_play() {
   fail "a click does not start the game"
 }
 
+# The pause menu's Resume row, in picture units: yellow while it is chosen.
+RESUME_ROW="412 312 200 20"
+
+# shown <rect>: waits until that row is the chosen one (drawn yellow).
+shown() {
+  for _ in $(seq 1 40); do
+    # shellcheck disable=SC2086
+    [ "$(count_yellow $1)" -gt 20 ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+count_yellow() {
+  grab row.png "$@"
+  count row.png "$YELLOW"
+}
+
 # stop_game: Escape, then the exit code must be 0. In play Escape opens
 # the menu, whose Quit (Up from Resume) asks first (Left is Yes). Tried
 # again while the game runs on, in case the focus had not arrived.
@@ -95,7 +113,8 @@ stop_game() {
       kill -0 "$pid" 2>/dev/null || break 2
       sleep 0.1
     done
-    for key in Up Return Left Return; do
+    # In play Escape opened the menu: Quit, then Yes, once it shows.
+    shown "$RESUME_ROW" && for key in Up Return Left Return; do
       press "$key"
     done
     for _ in $(seq 1 10); do
