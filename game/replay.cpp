@@ -168,11 +168,13 @@ std::string FileName(int64_t startTime, int attempt)
 }
 
 // Written aside and renamed, so a crash never leaves half a replay under a
-// replay's name; an existing replay is never replaced.
+// replay's name; an existing replay is never replaced. The folders made
+// for it are private, as the score table's are: the first replay may come
+// before the first score and make the player's data folder.
 bool WriteNewFile(const std::string& folder, const REPLAY& replay)
 {
     std::vector<uint8_t> bytes = EncodeReplay(replay);
-    if (bytes.empty() || !MakeFolderChain(folder, 0755))
+    if (bytes.empty() || !MakeFolderChain(folder, 0700))
         return false;
     // Named for this process: another desktop's game may share the folder.
     std::string temp = folder + "/.recording-" + std::to_string(getpid()) + ".tmp";

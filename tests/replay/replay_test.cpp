@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "game/highscores.h"
 #include "game/menu.h"
 #include "game/replay.h"
 #include "game/state.h"
@@ -312,6 +313,31 @@ TEST(Replay, LiveEscapeEndsThePlaybackAndPHoldsIt)
     });
     EXPECT_EQ(code, 0) << "4: P did not hold the replay; 5: Escape did not end it";
     std::filesystem::remove(file);
+}
+
+// A game's replay can be the first thing the player's data folder holds:
+// the folders it makes are as private as those the score table makes.
+TEST(Replay, TheFoldersMadeForTheFirstReplayArePrivate)
+{
+    int code = InChildProcess([] {
+        namespace fs = std::filesystem;
+        GAMEFOLDER folder(ORB_GAME_DIR);
+        fs::path home = fs::current_path() / "home", data = home / "data" / "orbiant3d";
+        SetHighScoreFolder(data.c_str());
+        GAMEHARNESS game;
+        AUTOPILOT pilot(game);
+        while (g_GameOver)
+            pilot.Pass();
+        game.Run(60);
+        KeepUnfinishedRecording();
+        if (!fs::exists(data / "replays") || fs::is_empty(data / "replays"))
+            return 1;
+        for (const fs::path& made : {home, home / "data", data, data / "replays"})
+            if (fs::status(made).permissions() != fs::perms::owner_all)
+                return 2;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1: no replay kept; 2: a folder made for it is open to others";
 }
 
 } // namespace
