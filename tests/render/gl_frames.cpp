@@ -457,8 +457,8 @@ TEST_F(GlFrame, TheSkyMeetsTheHorizonInTheFogColourAndLeavesTheDepthFree)
     renderer->DrawFrame();
     GFXIMAGE frame = device->CapturedFrame();
     ExpectColour(frame.Pixel(frame.width / 4, frame.height / 2), {63, 63, 63}, 1, "the horizon");
-    RGB high = Colour(frame.Pixel(frame.width / 4, frame.height / 10));
-    EXPECT_NE(frame.Pixel(frame.width / 4, frame.height / 10), CLEAR);
+    RGB high = Colour(frame.Pixel(frame.width / 4, frame.height * 3 / 10));
+    EXPECT_NE(frame.Pixel(frame.width / 4, frame.height * 3 / 10), CLEAR);
     EXPECT_GT(high.r, high.b) << "a dusky, warm sky";
 
     device->CaptureNextFrame();
