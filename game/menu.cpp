@@ -31,8 +31,6 @@ constexpr int SCAN_UP = 72;
 constexpr int SCAN_LEFT = 75;
 constexpr int SCAN_RIGHT = 77;
 constexpr int SCAN_DOWN = 80;
-// Mouse travel that moves the choice one row.
-constexpr float MOUSE_ROW = 60;
 constexpr const char* CHANGE_SOUND = "snd/sound8.wav";
 
 enum class SCREEN { PAUSE_MENU, QUIT_QUESTION, OPTIONS, HELP, FIRST_START };
@@ -46,7 +44,13 @@ std::vector<SHOWN> g_Screens;
 // The game was running when a screen paused it, so closing the last one
 // lets it run again.
 bool g_PausedByScreens = false;
-float g_MouseTravel = 0;
+// Where the screen on top drew each of its rows in its last step, in
+// back-buffer pixels, for the pointer to be matched with.
+struct ROWBAND {
+    int row;
+    float left, top, right, bottom;
+};
+std::vector<ROWBAND> g_RowBands;
 // The options row whose key waits for a press, or -1.
 int g_CapturingAction = -1;
 
@@ -54,28 +58,32 @@ struct MENUINPUT {
     int move = 0;    // -1 up, 1 down
     int adjust = 0;  // -1 left, 1 right
     int wheel = 0;   // 1 a notch away from the player, -1 toward
+    int point = -1;  // the row the pointer chose, or -1
     bool choose = false;
     bool back = false;
 };
 
 bool PadStart() { return ControllerButtonPressed(0, PAD_START) && !ControllerButtonDown(0, PAD_BACK); }
 
-// The buttons always; the motion only while the mouse is read, since it
-// repeats its last values while it is not.
+// The free pointer works the row it is over: moving it over a row chooses
+// that row, and a click works it (off the rows a click works nothing).
+// Where it rests as a screen opens, or as the rows scroll under it, chooses
+// nothing. Without a pointer (no mouse), a click works the row chosen.
 void ReadMouse(MENUINPUT& in)
 {
-    in.choose = in.choose || MouseButtonPressed(MOUSE_LEFT);
     in.back = in.back || MouseButtonPressed(MOUSE_RIGHT);
-    if (!g_Input->mouseAcquired)
+    const bool click = MouseButtonPressed(MOUSE_LEFT);
+    const int pointed = g_Input->pointedRow;
+    if (pointed == NO_POINTER) {
+        in.choose = in.choose || click;
         return;
-    g_MouseTravel += g_Input->mouseMotion.y;
+    }
     in.wheel = g_Input->mouseMotion.z > 0 ? 1 : g_Input->mouseMotion.z < 0 ? -1 : 0;
-    if (g_MouseTravel <= -MOUSE_ROW)
-        in.move = -1;
-    else if (g_MouseTravel >= MOUSE_ROW)
-        in.move = 1;
-    if (in.move)
-        g_MouseTravel = 0;
+    if (pointed < 0)
+        return;
+    if (g_Input->pointerMoved || click)
+        in.point = pointed;
+    in.choose = in.choose || click;
 }
 
 MENUINPUT ReadMenuInput()
@@ -115,12 +123,35 @@ void DrawItem(int16_t y, const char* text, bool selected)
         g_Renderer->DrawText(CENTRED, y, 1, 1, 1, 1, "%s", text);
 }
 
+// The row's band: as high as the rows are apart on the picture, around
+// the row's text, and as wide as the panel.
+void AddRowBand(int row, int16_t y, int16_t spacing, int16_t panelWidth)
+{
+    float top, height, nextTop;
+    g_Renderer->TextRow(y, top, height);
+    g_Renderer->TextRow(int16_t(y + spacing), nextTop, height);
+    const float middle = top + height / 2, half = (nextTop - top) / 2;
+    const float centre = float(Width()) / 2, across = float(std::min(panelWidth, Width())) / 2;
+    g_RowBands.push_back({row, centre - across, middle - half, centre + across, middle + half});
+}
+
 void DrawRow(int16_t y, const char* label, const char* value, bool selected)
 {
     float blue = selected ? 0 : 1;
     int16_t middle = Width() / 2;
     g_Renderer->DrawText(int16_t(middle - Scaled(230)), y, 1, 1, blue, 1, "%s%s", selected ? "> " : "  ", label);
     g_Renderer->DrawText(int16_t(middle + Scaled(60)), y, 1, 1, blue, 1, "%s", value);
+}
+
+// While a screen shows, the pointer is the player's, shown and free to
+// point at its rows; in play the game holds the mouse for flying again. The
+// rows of the screen that was on top are no longer there to point at. A
+// replay's screens leave the live mouse as it is.
+void ScreensChanged()
+{
+    g_RowBands.clear();
+    if (g_App && !ReplayPlaying())
+        g_App->ShowMouseCursor(!g_Screens.empty());
 }
 
 void Open(SCREEN screen)
@@ -130,7 +161,7 @@ void Open(SCREEN screen)
         g_App->SetPaused(true);
     }
     g_Screens.push_back({screen, screen == SCREEN::QUIT_QUESTION ? 1 : 0});
-    g_MouseTravel = 0;
+    ScreensChanged();
 }
 
 void Close()
@@ -141,6 +172,7 @@ void Close()
         g_PausedByScreens = false;
         g_App->SetPaused(false);
     }
+    ScreensChanged();
 }
 
 void Resume()
@@ -149,6 +181,7 @@ void Resume()
     g_CapturingAction = -1;
     g_PausedByScreens = false;
     g_App->SetPaused(false);
+    ScreensChanged();
 }
 
 // The score counts as at any game over: name entry when it earns a place.
@@ -163,7 +196,9 @@ void EndGame(CGAME& game)
 void Select(SHOWN& shown, const MENUINPUT& in, int rows)
 {
     int move = in.move ? in.move : -in.wheel;
-    if (move)
+    if (in.point >= 0 && in.point < rows)
+        shown.selected = in.point;
+    else if (move)
         shown.selected = (shown.selected + move + rows) % rows;
 }
 
@@ -178,8 +213,10 @@ void PauseMenuStep(CGAME& game, SHOWN& shown, const MENUINPUT& in)
     int16_t top = int16_t(Height() / 2 - Scaled(120));
     g_Renderer->DrawPanel(Scaled(NARROW_PANEL), top, int16_t(top + Scaled(50 + 30 * (PAUSE_ITEM_COUNT - 1))));
     DrawTitle(top, "- P A U S E D -");
-    for (int i = 0; i < PAUSE_ITEM_COUNT; ++i)
+    for (int i = 0; i < PAUSE_ITEM_COUNT; ++i) {
         DrawItem(int16_t(top + Scaled(50 + 30 * i)), PAUSE_ITEMS[i], i == shown.selected);
+        AddRowBand(i, int16_t(top + Scaled(50 + 30 * i)), Scaled(30), Scaled(NARROW_PANEL));
+    }
     if (in.back) {
         Resume();
         return;
@@ -209,6 +246,8 @@ void QuitQuestionStep(SHOWN& shown, const MENUINPUT& in)
     DrawTitle(top, "Quit ORBIANT 3D?");
     DrawItem(int16_t(top + Scaled(50)), "YES", shown.selected == 0);
     DrawItem(int16_t(top + Scaled(80)), "NO", shown.selected == 1);
+    AddRowBand(0, int16_t(top + Scaled(50)), Scaled(30), Scaled(NARROW_PANEL));
+    AddRowBand(1, int16_t(top + Scaled(80)), Scaled(30), Scaled(NARROW_PANEL));
     if (in.back || (in.choose && shown.selected == 1))
         Close();
     else if (in.choose)
@@ -393,6 +432,7 @@ void DrawOptions(const SHOWN& shown)
         char value[48];
         RowValue(row, value, sizeof value);
         DrawRow(int16_t(first + spacing * (row - start)), RowLabel(row), value, row == shown.selected);
+        AddRowBand(row, int16_t(first + spacing * (row - start)), spacing, Scaled(WIDE_PANEL));
     }
 }
 
@@ -496,7 +536,8 @@ void DrawHelpCard(const char* footer, bool firstStart)
 void HelpStep(const MENUINPUT& in)
 {
     DrawHelpCard("F1 OR ESCAPE TO GO BACK", false);
-    if (in.back || in.choose || KeyPressed(59))
+    // The card has no rows: a click anywhere on it goes back.
+    if (in.back || in.choose || MouseButtonPressed(MOUSE_LEFT) || KeyPressed(SCAN_F1))
         Close();
 }
 
@@ -539,6 +580,8 @@ void ScreenStep(CGAME& game)
     }
     // A key being bound takes every press itself.
     MENUINPUT in = g_CapturingAction >= 0 ? MENUINPUT{} : ReadMenuInput();
+    // Laid out again as the screen draws.
+    g_RowBands.clear();
     switch (shown.screen) {
     case SCREEN::PAUSE_MENU: PauseMenuStep(game, shown, in); break;
     case SCREEN::QUIT_QUESTION: QuitQuestionStep(shown, in); break;
@@ -553,5 +596,24 @@ void CloseAllScreens()
     g_Screens.clear();
     g_CapturingAction = -1;
     g_PausedByScreens = false;
-    g_MouseTravel = 0;
+    ScreensChanged();
+}
+
+int RowUnderPointer()
+{
+    if (!g_Input || !g_Input->pointerFree)
+        return NO_POINTER;
+    float x, y;
+    if (!g_Renderer || !g_Renderer->Device() ||
+        !g_Renderer->Device()->PointOnBackBuffer(g_Input->pointer.x, g_Input->pointer.y, x, y))
+        return POINTER_OFF_ROWS;
+    return RowAt(x, y);
+}
+
+int RowAt(float x, float y)
+{
+    for (const ROWBAND& band : g_RowBands)
+        if (x >= band.left && x < band.right && y >= band.top && y < band.bottom)
+            return band.row;
+    return POINTER_OFF_ROWS;
 }

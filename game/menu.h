@@ -22,3 +22,8 @@ void OpenFirstStartCard();
 void ScreenStep(CGAME& game);
 // Nothing showing, nothing paused by a screen.
 void CloseAllScreens();
+// The row of the screen on top under the free pointer, as the screen last
+// drew its rows; NO_POINTER without a free pointer over the window.
+int RowUnderPointer();
+// The row drawn under a point of the back buffer, or POINTER_OFF_ROWS.
+int RowAt(float x, float y);

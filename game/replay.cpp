@@ -36,6 +36,7 @@ constexpr int PAD_X = 2;
 constexpr int PAD_Y = 3;
 constexpr uint8_t MOUSE_ACQUIRED = 1;
 constexpr int DEVICE_SHIFT = 1;
+constexpr uint8_t POINTER_MOVED = 8;
 constexpr int64_t ATTRACT_IDLE_STEPS = 20 * 60;
 
 void CaptureKeys(STEPINPUT& input)
@@ -74,7 +75,9 @@ void CaptureDevices(STEPINPUT& input)
     for (int b = 0; b < CONTROLLER_BUTTONS; ++b)
         input.padButtons |= uint32_t(g_Input->controllerButtons[0][b] != 0) << b;
     input.hat = g_Input->hatDirection[0];
-    input.devices = uint8_t((g_Input->mouseAcquired ? MOUSE_ACQUIRED : 0) | int(g_Input->lastDevice) << DEVICE_SHIFT);
+    input.pointedRow = g_Input->pointedRow;
+    input.devices = uint8_t((g_Input->mouseAcquired ? MOUSE_ACQUIRED : 0) | int(g_Input->lastDevice) << DEVICE_SHIFT |
+                            (g_Input->pointerMoved ? POINTER_MOVED : 0));
 }
 
 void PutPadButtons(uint8_t* buttons, uint32_t bits)
@@ -96,6 +99,8 @@ void ApplyDevices(const STEPINPUT& input, const STEPINPUT& before)
     PutPadButtons(g_Input->previousControllerButtons[0], before.padButtons);
     g_Input->hatDirection[0] = input.hat;
     g_Input->previousHatDirection[0] = before.hat;
+    g_Input->pointedRow = input.pointedRow;
+    g_Input->pointerMoved = input.devices & POINTER_MOVED;
     g_Input->mouseAcquired = input.devices & MOUSE_ACQUIRED;
     g_Input->lastDevice = INPUTDEVICE(input.devices >> DEVICE_SHIFT & 3);
 }
@@ -455,6 +460,7 @@ void StepInputBegins()
 
 void StepInputRead()
 {
+    g_Input->pointedRow = RowUnderPointer();
     if (!g_Player.active) {
         if (g_Recorder.takesLiveStep)
             TakeLiveStepDevices();

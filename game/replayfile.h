@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "game/highscores.h"
+#include "input/input.h"
 
-constexpr uint32_t REPLAY_FORMAT_VERSION = 2;
+constexpr uint32_t REPLAY_FORMAT_VERSION = 3;
 constexpr int HASH_INTERVAL = 60;
 constexpr const char* REPLAY_EXTENSION = ".orbreplay";
 // Ten hours of play: more is a damaged count, not a game.
@@ -24,17 +25,21 @@ struct STEPINPUT {
     float sticks[4] = {}; // left x, y, right x, y
     uint32_t padButtons = 0;
     uint32_t hat = 0;
+    // The menu row the free pointer was over (or POINTER_OFF_ROWS or
+    // NO_POINTER): the row, not the place, so the replay points at the same
+    // row whatever the picture's shape or the text's size.
+    int32_t pointedRow = NO_POINTER;
     uint8_t mouseButtons = 0;
     int8_t lastChar = 0;
     uint8_t paused = 0; // the world held, by P or by the window losing the focus
-    // Bit 0: the mouse was read as acquired (the menus follow its motion
-    // only then); bits 1 and 2: the device of the last input, which the
-    // controls card shows.
+    // Bit 0: the mouse was read as acquired; bits 1 and 2: the device of the
+    // last input, which the controls card shows; bit 3: the free pointer
+    // moved (the menus choose the row under it only then).
     uint8_t devices = 0;
     uint8_t keys[32] = {}; // one bit a scan code
     uint8_t taps[32] = {};
 };
-static_assert(sizeof(STEPINPUT) == 104, "the file codes a step as these bytes");
+static_assert(sizeof(STEPINPUT) == 108, "the file codes a step as these bytes");
 
 struct REPLAY {
     std::string build;

@@ -148,8 +148,10 @@ void CINPUT::UpdateMouse()
     if (!mouseAcquired) {
         mouseButtons = g_MouseButtons | g_MouseButtonTaps;
         g_MouseButtonTaps = 0;
+        ReadPointer();
         return;
     }
+    pointerFree = pointerMoved = false;
     MOUSESTATE state;
     if (ReadPlatformMouse(state)) {
         TakeMotionShare(state);
@@ -166,6 +168,23 @@ void CINPUT::UpdateMouse()
     mouseButtons = 0;
     if (g_Active)
         AcquirePlatformMouse();
+}
+
+// A free pointer points; it does not turn anything. The wheel still counts.
+void CINPUT::ReadPointer()
+{
+    POINTERSTATE state;
+    const bool wasFree = pointerFree;
+    pointerFree = mouseDevice && ReadPlatformPointer(state);
+    pointerMoved = false;
+    if (!pointerFree)
+        return;
+    const VECTOR now{state.across, state.down, 0};
+    pointerMoved = wasFree && (now.x != pointer.x || now.y != pointer.y);
+    pointer = now;
+    mouseMotion = {0, 0, float(state.wheel)};
+    keyMotion = {};
+    pendingX = pendingY = 0;
 }
 
 void CINPUT::ShareMotionOver(int steps) { stepsLeft = std::max(steps, 1); }

@@ -48,6 +48,11 @@ constexpr float KEY_TURN_MOTION = 8;
 // The device that gave the last input, for the help card.
 enum class INPUTDEVICE { MOUSE, KEYBOARD, PAD };
 
+// The menu row under the free pointer, as the screens read it in a step: a
+// row's number, or one of these.
+constexpr int32_t POINTER_OFF_ROWS = -1;
+constexpr int32_t NO_POINTER = -2;  // the mouse is acquired, absent or outside
+
 class CINPUT {
 public:
     CINPUT();
@@ -68,6 +73,14 @@ public:
     uint32_t mouseButtons = 0;
     uint32_t previousMouseButtons = 0;
     VECTOR mouseMotion{};  // x, y and wheel (z) of the last read
+    // While the mouse is not acquired, the pointer's place as fractions of
+    // the window (x across, y down), when it is over the window, and
+    // whether it moved since the read before (never on its first read).
+    bool pointerFree = false;
+    bool pointerMoved = false;
+    VECTOR pointer{};
+    // Set each step by the game's screens from the pointer, or by a replay.
+    int32_t pointedRow = NO_POINTER;
     int32_t controllerCount = 0;
     VECTOR controllerSticks[MAX_CONTROLLERS][2]{};
     uint8_t controllerButtons[MAX_CONTROLLERS][CONTROLLER_BUTTONS]{};
@@ -90,6 +103,7 @@ private:
     void TakeMotionShare(const MOUSESTATE& read);
 
     void UpdateMouse();
+    void ReadPointer();
     // The flying keys, read as the mouse they stand for: turning as motion,
     // thrust and fire as buttons, the weapon keys as two wheel notches.
     void AddKeyboardFlight();

@@ -302,6 +302,15 @@ public:
         width = backBufferWidth;
         height = backBufferHeight;
     }
+    // A point of the window, as fractions of its width and height from the
+    // top left, in back-buffer pixels; false when it lies on no part of the
+    // picture (on a bar beside it).
+    virtual bool PointOnBackBuffer(float across, float down, float& x, float& y) const
+    {
+        x = across * float(backBufferWidth);
+        y = down * float(backBufferHeight);
+        return across >= 0 && across < 1 && down >= 0 && down < 1;
+    }
     // Whether presents wait for the display's retrace; false when the
     // driver cannot do as asked.
     virtual bool SetVerticalSync(bool) { return false; }

@@ -81,7 +81,7 @@ void AddMotion(const SDL_MouseMotionEvent& motion)
 // physical direction, in fractions of a notch for smooth wheels.
 void AddWheel(const SDL_MouseWheelEvent& wheel)
 {
-    if (!g_MouseAcquired)
+    if (!g_MouseOpen)
         return;
     float notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.preciseY : wheel.preciseY;
     g_Mouse.wheel += static_cast<int32_t>(std::lround(notches * WHEEL_NOTCH));
@@ -235,6 +235,8 @@ bool AcquirePlatformMouse()
     if (!g_MouseOpen || SDL_SetRelativeMouseMode(SDL_TRUE) != 0)
         return false;
     g_MouseAcquired = true;
+    // A notch turned over a menu is not a weapon change in flight.
+    g_Mouse.wheel = 0;
     return true;
 }
 
@@ -257,6 +259,25 @@ bool ReadPlatformMouse(MOUSESTATE& state)
     state.buttons |= g_MouseTapped;
     g_Mouse.x = g_Mouse.y = g_Mouse.wheel = 0;
     g_MouseTapped = 0;
+    return true;
+}
+
+bool ReadPlatformPointer(POINTERSTATE& state)
+{
+    if (!g_MouseOpen || g_MouseAcquired)
+        return false;
+    SDL_Window* window = SDL_GetMouseFocus();
+    int width = 0, height = 0;
+    if (window)
+        SDL_GetWindowSize(window, &width, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    state.across = (float(x) + 0.5f) / float(width);
+    state.down = (float(y) + 0.5f) / float(height);
+    state.wheel = g_Mouse.wheel;
+    g_Mouse.wheel = 0;
     return true;
 }
 

@@ -29,6 +29,17 @@ void UnacquirePlatformMouse();
 // The motion since the last read, then cleared; false while not acquired.
 bool ReadPlatformMouse(MOUSESTATE& state);
 
+// Where the free pointer is while the mouse is not acquired, as fractions
+// of the window's width and height from its top left, and the wheel since
+// the last read; false while acquired or while the pointer is outside the
+// window.
+struct POINTERSTATE {
+    float across = 0;
+    float down = 0;
+    int32_t wheel = 0;
+};
+bool ReadPlatformPointer(POINTERSTATE& state);
+
 constexpr int MAX_CONTROLLERS = 4;
 constexpr int CONTROLLER_BUTTONS = 32;
 // Axes read -AXIS_RANGE..AXIS_RANGE; y is positive towards the user.

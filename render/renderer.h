@@ -50,6 +50,9 @@ public:
     // DrawText takes it), so they read over the scene. Drawn before the
     // texts of the same step, like them until the next step.
     void DrawPanel(int16_t width, int16_t firstRowY, int16_t lastRowY);
+    // Where a row of text queued at y (as DrawText takes it) is drawn, in
+    // back-buffer pixels: its top and its height at the text size chosen.
+    void TextRow(int16_t y, float& top, float& height) const;
     virtual void DrawText(int16_t x, int16_t y, float r, float g, float b, float a, const char* format, ...)
         __attribute__((format(printf, 8, 9)));
     virtual void ReleaseTextures();

@@ -12,24 +12,23 @@ constexpr int ROWS = 12;
 constexpr float TWO_PI = 6.2831853f;
 // The image wraps this many times around the horizon.
 constexpr float TURNS = 4;
-// The elevation that reaches the image's top row at the ground.
-constexpr float TOP_ELEVATION = 1.2f;
 // The play plane's highest ground, and how far off the fog hides it: the
-// horizon the camera sees dips below level as it climbs over that ground.
+// horizon the camera sees dips below level as it climbs over that ground,
+// and the dark high sky above it comes into view.
 constexpr float GROUND_Y = -10400;
 constexpr float HORIZON_DISTANCE = 80000;
-// The climb over the ground that halves the sky's span, so the dark high sky
-// comes down toward the horizon as the ship climbs.
-constexpr float THINNING_HEIGHT = 6000;
 
 struct SKYFRAME {
     VECTOR right, up, forward;
     float forwardAzimuth;
-    float dip;
-    float span;
+    // The horizon's height on the Mercator scale (below), and the image
+    // heights that scale's unit spans: rows and columns stand for the same
+    // angle wherever the sky is, so a star stays a point and the planet round.
+    float horizon;
+    float rowsPerUnit;
 };
 
-SKYFRAME Frame(const MATRIX& camera)
+SKYFRAME Frame(const MATRIX& camera, float imageAspect)
 {
     SKYFRAME f;
     f.right = {camera.m[0][0], camera.m[0][1], camera.m[0][2]};
@@ -37,32 +36,35 @@ SKYFRAME Frame(const MATRIX& camera)
     f.forward = {camera.m[2][0], camera.m[2][1], camera.m[2][2]};
     f.forwardAzimuth = std::atan2(f.forward.x, f.forward.z);
     float climb = std::fmax(0.0f, camera.m[3][1] - GROUND_Y);
-    f.dip = std::atan2(climb, HORIZON_DISTANCE);
-    f.span = TOP_ELEVATION / (1 + climb / THINNING_HEIGHT);
+    f.horizon = -std::asinh(climb / HORIZON_DISTANCE);
+    f.rowsPerUnit = TURNS / TWO_PI * imageAspect;
     return f;
 }
 
 // The texture coordinates of the direction through a point of the screen
 // (-1..1 both ways, y up). Azimuths are taken around the camera's own, so
 // the coordinates never jump within one frame; a whole turn is a whole
-// number of images, so a jump between frames does not show.
+// number of images, so a jump between frames does not show. Heights go on
+// the Mercator scale, asinh of the slope, whose unit is as long up as one
+// radian of azimuth is across at every elevation.
 SKYVERTEX Corner(const SKYFRAME& f, const MATRIX& projection, float sx, float sy, int32_t width, int32_t height)
 {
     float cx = sx / projection.m[0][0], cy = sy / projection.m[1][1];
     VECTOR d = f.right * cx + f.up * cy + f.forward;
     float azimuth = std::atan2(d.x, d.z) - f.forwardAzimuth;
     azimuth = std::remainder(azimuth, TWO_PI) + f.forwardAzimuth;
-    float elevation = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
-    float v = SKY_HORIZON_V * (1 - (elevation + f.dip) / f.span);
+    float rise = std::asinh(d.y / std::sqrt(d.x * d.x + d.z * d.z));
+    float v = SKY_HORIZON_V - (rise - f.horizon) * f.rowsPerUnit;
     return {(sx + 1) * 0.5f * float(width), (1 - sy) * 0.5f * float(height), azimuth / TWO_PI * TURNS,
             std::fmin(std::fmax(v, 0.0f), 1.0f)};
 }
 
 }  // namespace
 
-std::vector<SKYVERTEX> BuildSkyGrid(const MATRIX& camera, const MATRIX& projection, int32_t width, int32_t height)
+std::vector<SKYVERTEX> BuildSkyGrid(const MATRIX& camera, const MATRIX& projection, int32_t width, int32_t height,
+                                    float imageAspect)
 {
-    const SKYFRAME f = Frame(camera);
+    const SKYFRAME f = Frame(camera, imageAspect);
     SKYVERTEX grid[ROWS + 1][COLUMNS + 1];
     for (int row = 0; row <= ROWS; ++row)
         for (int column = 0; column <= COLUMNS; ++column)
@@ -86,8 +88,9 @@ void CRENDERER::SetSky(TEXTURE* texture) { sky = texture; }
 
 void CRENDERER::DrawSky()
 {
-    if (!sky || !device)
+    if (!sky || !device || sky->height <= 0)
         return;
-    std::vector<SKYVERTEX> triangles = BuildSkyGrid(camera, projection, screenWidth, screenHeight);
+    std::vector<SKYVERTEX> triangles =
+        BuildSkyGrid(camera, projection, screenWidth, screenHeight, float(sky->width) / float(sky->height));
     device->DrawSky(sky, triangles.data(), uint32_t(triangles.size()));
 }

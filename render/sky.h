@@ -14,6 +14,8 @@
 constexpr float SKY_HORIZON_V = 0.875f;
 
 // Triangles over the back buffer for a camera (camera to world) and a
-// perspective projection. Cells that lie wholly below the horizon are left
-// out: the ground covers them.
-std::vector<SKYVERTEX> BuildSkyGrid(const MATRIX& camera, const MATRIX& projection, int32_t width, int32_t height);
+// perspective projection, for an image `imageAspect` times as wide as it is
+// high. Cells that lie wholly below the horizon are left out: the ground
+// covers them.
+std::vector<SKYVERTEX> BuildSkyGrid(const MATRIX& camera, const MATRIX& projection, int32_t width, int32_t height,
+                                    float imageAspect);

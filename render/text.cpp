@@ -105,6 +105,12 @@ void CRENDERER::DrawPanel(int16_t width, int16_t firstRowY, int16_t lastRowY)
         g_PanelQueue[g_PanelCount++] = {width, firstRowY, lastRowY};
 }
 
+void CRENDERER::TextRow(int16_t y, float& top, float& height) const
+{
+    top = float(TextTop(y, 0));
+    height = float(fontHeight) * TextScale();
+}
+
 namespace {
 
 // Dark enough for white and yellow text over the white ship, light enough

@@ -803,6 +803,20 @@ void GLDEVICE::UpdateViewport()
 
 void GLDEVICE::DrawableSize(int32_t& width, int32_t& height) const { SDL_GL_GetDrawableSize(window, &width, &height); }
 
+bool GLDEVICE::PointOnBackBuffer(float across, float down, float& x, float& y) const
+{
+    int32_t width, height;
+    DrawableSize(width, height);
+    const VIEWPORT shown = FitViewport(width, height, backBufferWidth, backBufferHeight);
+    if (shown.width <= 0 || shown.height <= 0)
+        return false;
+    // The viewport's y counts from the bottom; the back buffer's from the top.
+    const float top = float(height - shown.y - shown.height);
+    x = (across * float(width) - float(shown.x)) * float(backBufferWidth) / float(shown.width);
+    y = (down * float(height) - top) * float(backBufferHeight) / float(shown.height);
+    return x >= 0 && x < float(backBufferWidth) && y >= 0 && y < float(backBufferHeight);
+}
+
 bool GLDEVICE::SetVerticalSync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
 bool GLDEVICE::BeginScene()

@@ -203,6 +203,7 @@ public:
     bool RendersInSoftware() const override { return software; }
 
     void DrawableSize(int32_t& width, int32_t& height) const override;
+    bool PointOnBackBuffer(float across, float down, float& x, float& y) const override;
     bool SetVerticalSync(bool on) override;
     bool BeginScene() override;
     void Clear(uint32_t colour, float depth, uint32_t stencil) override;

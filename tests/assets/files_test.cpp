@@ -449,7 +449,7 @@ TEST(AssetFiles, TheHighSkyHasStarsAndAPlanetAndTheHorizonStaysInTheFog)
     }
     EXPECT_EQ(notFog, 0) << "below the horizon the sky is the fog";
     EXPECT_GT(stars, 150) << "stars in the high sky";
-    EXPECT_LT(topSpread, 30) << "a star in the stretched top rows";
+    EXPECT_LE(topSpread, 3) << "a star or streak in the stretched top rows";
     EXPECT_GT(planetRows, 20) << "a planet's disc";
 }
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The pause menu and the options screen through the real binary, X input
 # and what the screen shows: Escape in play opens the menu over a world
-# that stands still and Resume lets it go on; the volume is heard at each
+# that stands still and Resume lets it go on; the pointer works the row
+# under it, whichever row the keys chose; the volume is heard at each
 # level it is set to (SDL's disk audio driver); a key rebound works at once,
 # is kept in settings.ini and works again after a restart; End game returns
 # to the attract screen; Quit asks first and then exits with 0; a FIFO in
@@ -23,6 +24,15 @@ NO_ROW="412 402 200 20"
 YES_ROW="412 372 200 20"
 VOLUME_ROW="270 148 480 20"
 FIRE_KEY_ROW="270 460 480 20"
+END_GAME_ROW="412 402 200 20"
+
+# point_at <x> <y> <w> <h>: the pointer to the middle of that rectangle of
+# the picture.
+point_at() {
+  local x y w h
+  read -r x y w h < <(on_screen "$@")
+  timeout 10 xdotool mousemove $((x + w / 2)) $((y + h / 2))
+}
 
 
 start_play
@@ -51,6 +61,39 @@ grab running2.png $WORLD
 moved=$(differ running1.png running2.png)
 [ "$moved" -gt 500 ] || fail "Resume does not let the world go on ($moved pixels changed)"
 echo "Resume: ok"
+
+# Over the menu the pointer is free and works the row under it: moved onto
+# Quit it chooses Quit; Up then chooses End game, and a click where the
+# pointer rests works Quit, not the row chosen. Off the question's rows a
+# click works nothing; on No it goes back, and on Resume play goes on.
+press Escape
+shown "$RESUME_ROW" || fail "no menu for the pointer"
+# shellcheck disable=SC2086
+point_at $QUIT_ROW
+shown "$QUIT_ROW" || fail "the pointer moved onto Quit does not choose it"
+press Up
+shown "$END_GAME_ROW" || fail "Up from Quit under the pointer does not choose End game"
+click 1
+shown "$NO_ROW" || fail "a click on Quit, End game chosen, does not ask whether to quit"
+click 1
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "a click off the question's rows ended the program"
+shown "$NO_ROW" || fail "a click off the question's rows changed the choice"
+# shellcheck disable=SC2086
+point_at $NO_ROW
+click 1
+shown "$QUIT_ROW" || fail "a click on No does not go back to the menu"
+# shellcheck disable=SC2086
+point_at $RESUME_ROW
+click 1
+for _ in $(seq 1 40); do
+  # shellcheck disable=SC2086
+  [ "$(count_yellow $RESUME_ROW)" -lt 5 ] && break
+  sleep 0.25
+done
+# shellcheck disable=SC2086
+[ "$(count_yellow $RESUME_ROW)" -lt 5 ] || fail "a click on Resume does not close the menu"
+echo "the pointer works the row under it: ok"
 
 # Audio bytes written so far, and the loudest sample written after an offset
 # once a second more has been written (44.1 kHz, 16-bit stereo).

@@ -457,8 +457,8 @@ TEST_F(GlFrame, TheSkyMeetsTheHorizonInTheFogColourAndLeavesTheDepthFree)
     renderer->DrawFrame();
     GFXIMAGE frame = device->CapturedFrame();
     ExpectColour(frame.Pixel(frame.width / 4, frame.height / 2), {63, 63, 63}, 1, "the horizon");
-    RGB high = Colour(frame.Pixel(frame.width / 4, frame.height / 10));
-    EXPECT_NE(frame.Pixel(frame.width / 4, frame.height / 10), CLEAR);
+    RGB high = Colour(frame.Pixel(frame.width / 4, frame.height * 3 / 10));
+    EXPECT_NE(frame.Pixel(frame.width / 4, frame.height * 3 / 10), CLEAR);
     EXPECT_GT(high.r, high.b) << "a dusky, warm sky";
 
     device->CaptureNextFrame();
@@ -593,4 +593,33 @@ TEST_F(GlFrame, WidescreenFillsTheWindowAndFourByThreeLeavesBars)
                 lit += Colour(frame.Pixel(x, y)).r > 200;
         EXPECT_GT(lit, 3);
     }
+}
+
+// The menus find the row under the pointer through this: a point of the
+// window, as fractions of it, lands on the picture where the picture shows
+// it, from the top left, and on nothing on a bar beside the picture.
+TEST_F(GlFrame, APointOfTheWindowLandsOnThePictureWhereItShowsAndOnNothingOnABar)
+{
+    // The test window covers a 1280 x 1024 screen: a 4:3 picture is shown
+    // 1280 x 960 with bars of 32 above and below it.
+    struct CASE {
+        bool widescreen;
+        float across, down;
+        bool onPicture;
+        float x, y;
+    };
+    for (CASE c : {CASE{true, 0.5f, 0.5f, true, 480, 384}, {true, 0.25f, 0.75f, true, 240, 576},
+                   {false, 0.5f, 0.5f, true, 512, 384}, {false, 0.25f, 272.0f / 1024, true, 256, 192},
+                   {false, 0.5f, 16.0f / 1024, false, 0, 0}, {false, 0.5f, 1 - 16.0f / 1024, false, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.widescreen << " " << c.across << " " << c.down);
+        SetWidescreen(c.widescreen);
+        renderer->DrawFrame();
+        float x = -1, y = -1;
+        ASSERT_EQ(device->PointOnBackBuffer(c.across, c.down, x, y), c.onPicture);
+        if (!c.onPicture)
+            continue;
+        EXPECT_NEAR(x, c.x, 1);
+        EXPECT_NEAR(y, c.y, 1);
+    }
+    SetWidescreen(true);
 }

@@ -68,15 +68,14 @@ Rgba Stars(int x, int y, double height)
 // One far planet high to the right of the view's usual heading, lit from
 // the low sun's side: a banded disc with a bright limb and a dark crescent.
 constexpr double PLANET_U = 0.07, PLANET_HEIGHT = 0.68;
-// Its radius in texels across and down; the sky's rows stand for taller
-// angles than its columns where the ship flies high enough to see it.
-constexpr double PLANET_RX = 28, PLANET_RY = 30;
+// Its radius in texels: the renderer gives rows and columns the same angle.
+constexpr double PLANET_RADIUS = 29;
 
 // The planet's colour and cover at a texel.
 Rgba Planet(int x, int y)
 {
     double cx = PLANET_U * WIDTH, cy = (1 - PLANET_HEIGHT) * HORIZON * HEIGHT;
-    double dx = (x + 0.5 - cx) / PLANET_RX, dy = (y + 0.5 - cy) / PLANET_RY;
+    double dx = (x + 0.5 - cx) / PLANET_RADIUS, dy = (y + 0.5 - cy) / PLANET_RADIUS;
     double r2 = dx * dx + dy * dy;
     if (r2 >= 1.05)
         return {};
@@ -102,8 +101,10 @@ Image Sky()
                 continue;
             }
             double u = static_cast<double>(x) / WIDTH;
-            // The texture fades into the plain gradient toward the horizon.
-            double reach = Smoothstep(0.0, 0.1, height);
+            // The texture fades into the plain gradient toward the horizon,
+            // and toward the top row, which the renderer stretches over the
+            // sky above the image when the ship flies high.
+            double reach = Smoothstep(0.0, 0.1, height) * (1 - Smoothstep(0.85, 0.97, height));
             Rgba c = Gradient(height);
             double dust = 1 + Dust(u, height) * reach;
             c = {c.r * dust, c.g * dust, c.b * dust, 1};
