@@ -1,22 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the OpenGL device asks of the driver in a frame, on the attract screen
-// and in play at full load (see fullload.h): the state calls and how many of
+// What the OpenGL device asks of the driver in a frame, on the attract screen,
+// in play at full load (see fullload.h) and with the pause menu or the
+// options screen open over it: the state calls and how many of
 // them set what is already set, the uniform calls and how many change
 // nothing or go to location -1, the draw calls and the uploads (buffer and
 // texture data). A driver on real hardware pays for each call, whatever a
 // software renderer makes of them. Counted by wrapping libepoxy's function
 // pointers once the device has drawn, so the device itself pays nothing for
-// it. Run it under Xvfb (xvfb-run -s "-screen 0 1024x768x24").
+// it. Run it under Xvfb (xvfb-run -s "-screen 0 1024x768x24"). With
+// ORB_FRAME_FOLDER set, it writes a frame of each screen there
+// (gl_calls_<screen>.png), so two builds' pictures can be compared.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "fullload.h"
+#include "game/menu.h"
 #include "windowed.h"
 
 namespace {
@@ -246,6 +252,19 @@ void DrawStep()
     DestroyPass();
 }
 
+// A paused game draws only now and then: this frame is drawn here.
+void SaveFrame(const char* screen)
+{
+    const char* folder = std::getenv("ORB_FRAME_FOLDER");
+    GFXDEVICE* device = RendererDevice();
+    if (!folder || !device)
+        return;
+    device->CaptureNextFrame();
+    DrawStep();
+    std::string path = std::string(folder) + "/gl_calls_" + screen + ".png";
+    SaveImagePng(device->CapturedFrame(), path.c_str());
+}
+
 void AttractCalls(benchmark::State& state)
 {
     WithoutAudioDevice();
@@ -255,10 +274,12 @@ void AttractCalls(benchmark::State& state)
         return;
     // The camera settles and the table shows.
     game.Run(120);
+    SaveFrame("attract");
     CountFrames(state, DrawStep);
 }
 
-void PlayCalls(benchmark::State& state)
+// In play at full load, with a screen opened over it or none.
+void PlayCalls(benchmark::State& state, void (*open)(), const char* screen)
 {
     WithoutAudioDevice();
     GAMEFOLDER folder(ORB_GAME_DIR);
@@ -266,15 +287,28 @@ void PlayCalls(benchmark::State& state)
     if (SkippedWithoutDevice(state))
         return;
     FULLLOAD world(game);
-    CountFrames(state, [&] {
-        world.Refill();
-        DrawStep();
-    });
+    if (!open) {
+        SaveFrame(screen);
+        CountFrames(state, [&] {
+            world.Refill();
+            DrawStep();
+        });
+        return;
+    }
+    // The pilot's buttons would work the screen: the player lets go.
+    game.SetButtons(0);
+    game.SetMotion(0, 0);
+    open();
+    game.Run(30);
+    SaveFrame(screen);
+    CountFrames(state, DrawStep);
 }
 
 } // namespace
 
 BENCHMARK(AttractCalls)->Iterations(120)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayCalls)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayCalls, play, nullptr, "play")->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayCalls, pause_menu, OpenPauseMenu, "pause_menu")->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayCalls, options, OpenOptions, "options")->Iterations(120)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
