@@ -614,8 +614,8 @@ void GLDEVICE::SetIndices(GFXINDEXBUFFER* buffer) { indices = static_cast<GLINDE
 
 void GLDEVICE::Forget(const void* object)
 {
-    if (object == spriteTexture)
-        FlushSprites();
+    // What waits may use it.
+    FlushSprites();
     if (object == texture) {
         texture = nullptr;
         dirty |= DIRTY_TEXTURE;
