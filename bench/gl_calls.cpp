@@ -3,8 +3,8 @@
 // in play at full load (see fullload.h) and with the pause menu or the
 // options screen open over it: the state calls and how many of
 // them set what is already set, the uniform calls and how many change
-// nothing or go to location -1, the draw calls and the uploads (buffer and
-// texture data). A driver on real hardware pays for each call, whatever a
+// nothing or go to location -1, the draw calls, the uploads (buffer and
+// texture data) and the clears of the stencil buffer, which nothing uses. A driver on real hardware pays for each call, whatever a
 // software renderer makes of them. Counted by wrapping libepoxy's function
 // pointers once the device has drawn, so the device itself pays nothing for
 // it. Run it under Xvfb (xvfb-run -s "-screen 0 1024x768x24"). With
@@ -31,6 +31,7 @@ struct COUNTS {
     double state = 0, stateRedundant = 0;
     double uniform = 0, uniformUnchanged = 0, uniformNoLocation = 0;
     double draws = 0, uploads = 0;
+    double stencilClears = 0;
 };
 
 COUNTS g_Counts;
@@ -172,6 +173,8 @@ WRAP(glDrawElements, (GLenum m, GLsizei n, GLenum t, const void* i), (m, n, t, i
 WRAP(glDrawElementsBaseVertex, (GLenum m, GLsizei n, GLenum t, const void* i, GLint b), (m, n, t, i, b),
      g_Counts.draws += 1)
 
+WRAP(glClear, (GLbitfield mask), (mask), g_Counts.stencilClears += (mask & GL_STENCIL_BUFFER_BIT) != 0)
+
 WRAP(glBufferData, (GLenum t, GLsizeiptr n, const void* d, GLenum u), (t, n, d, u), g_Counts.uploads += 1)
 WRAP(glBufferSubData, (GLenum t, GLintptr o, GLsizeiptr n, const void* d), (t, o, n, d), g_Counts.uploads += 1)
 WRAP(glTexImage2D, (GLenum t, GLint l, GLint f, GLsizei w, GLsizei h, GLint b, GLenum pf, GLenum ty, const void* d),
@@ -204,7 +207,7 @@ void InstallCounters()
                         INSTALL(glSamplerParameteri) INSTALL(glPixelStorei) INSTALL(glUniform1i) INSTALL(glUniform1f)
                             INSTALL(glUniform2f) INSTALL(glUniform3f) INSTALL(glUniform4f) INSTALL(glUniform3fv)
                                 INSTALL(glUniformMatrix4fv) INSTALL(glDrawArrays) INSTALL(glDrawElements)
-                                    INSTALL(glDrawElementsBaseVertex) INSTALL(glBufferData) INSTALL(glBufferSubData)
+                                    INSTALL(glDrawElementsBaseVertex) INSTALL(glClear) INSTALL(glBufferData) INSTALL(glBufferSubData)
                                         INSTALL(glTexImage2D) INSTALL(glTexSubImage2D) INSTALL(glDeleteTextures)
                                             INSTALL(glDeleteBuffers) INSTALL(glDeleteVertexArrays)
                                                 INSTALL(glDeleteFramebuffers) INSTALL(glDeleteSamplers)
@@ -241,6 +244,7 @@ template <typename STEP> void CountFrames(benchmark::State& state, STEP step)
     report("uniform_to_-1", g_Counts.uniformNoLocation);
     report("draws", g_Counts.draws);
     report("uploads", g_Counts.uploads);
+    report("stencil_clears", g_Counts.stencilClears);
 }
 
 void DrawStep()
