@@ -39,7 +39,7 @@ void GLDEVICE::Begin2D()
         return;
     // The 2D layer lies over the scene at the window's own resolution.
     ShowScene();
-    // 2D quads still waiting join this layer's.
+    // Sprites waiting lie under the layer; 2D quads still waiting join it.
     if (!spriteBatch.empty())
         FlushSprites();
 }

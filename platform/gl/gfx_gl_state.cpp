@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gl/gfx_gl_state.h"
 
-#include <cstring>
 #include <array>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
