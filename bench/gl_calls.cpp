@@ -1,22 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the OpenGL device asks of the driver in a frame, on the attract screen
-// and in play at full load (see fullload.h): the state calls and how many of
+// What the OpenGL device asks of the driver in a frame, on the attract screen,
+// in play at full load (see fullload.h) and with the pause menu or the
+// options screen open over it: the state calls and how many of
 // them set what is already set, the uniform calls and how many change
-// nothing or go to location -1, the draw calls and the uploads (buffer and
-// texture data). A driver on real hardware pays for each call, whatever a
+// nothing or go to location -1, the draw calls, the uploads (buffer and
+// texture data) and the clears of the stencil buffer, which nothing uses. A driver on real hardware pays for each call, whatever a
 // software renderer makes of them. Counted by wrapping libepoxy's function
 // pointers once the device has drawn, so the device itself pays nothing for
-// it. Run it under Xvfb (xvfb-run -s "-screen 0 1024x768x24").
+// it. Run it under Xvfb (xvfb-run -s "-screen 0 1024x768x24"). With
+// ORB_FRAME_FOLDER set, it writes a frame of each screen there
+// (gl_calls_<screen>.png), so two builds' pictures can be compared.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "fullload.h"
+#include "game/menu.h"
 #include "windowed.h"
 
 namespace {
@@ -25,6 +31,7 @@ struct COUNTS {
     double state = 0, stateRedundant = 0;
     double uniform = 0, uniformUnchanged = 0, uniformNoLocation = 0;
     double draws = 0, uploads = 0;
+    double stencilClears = 0;
 };
 
 COUNTS g_Counts;
@@ -166,6 +173,8 @@ WRAP(glDrawElements, (GLenum m, GLsizei n, GLenum t, const void* i), (m, n, t, i
 WRAP(glDrawElementsBaseVertex, (GLenum m, GLsizei n, GLenum t, const void* i, GLint b), (m, n, t, i, b),
      g_Counts.draws += 1)
 
+WRAP(glClear, (GLbitfield mask), (mask), g_Counts.stencilClears += (mask & GL_STENCIL_BUFFER_BIT) != 0)
+
 WRAP(glBufferData, (GLenum t, GLsizeiptr n, const void* d, GLenum u), (t, n, d, u), g_Counts.uploads += 1)
 WRAP(glBufferSubData, (GLenum t, GLintptr o, GLsizeiptr n, const void* d), (t, o, n, d), g_Counts.uploads += 1)
 WRAP(glTexImage2D, (GLenum t, GLint l, GLint f, GLsizei w, GLsizei h, GLint b, GLenum pf, GLenum ty, const void* d),
@@ -198,7 +207,7 @@ void InstallCounters()
                         INSTALL(glSamplerParameteri) INSTALL(glPixelStorei) INSTALL(glUniform1i) INSTALL(glUniform1f)
                             INSTALL(glUniform2f) INSTALL(glUniform3f) INSTALL(glUniform4f) INSTALL(glUniform3fv)
                                 INSTALL(glUniformMatrix4fv) INSTALL(glDrawArrays) INSTALL(glDrawElements)
-                                    INSTALL(glDrawElementsBaseVertex) INSTALL(glBufferData) INSTALL(glBufferSubData)
+                                    INSTALL(glDrawElementsBaseVertex) INSTALL(glClear) INSTALL(glBufferData) INSTALL(glBufferSubData)
                                         INSTALL(glTexImage2D) INSTALL(glTexSubImage2D) INSTALL(glDeleteTextures)
                                             INSTALL(glDeleteBuffers) INSTALL(glDeleteVertexArrays)
                                                 INSTALL(glDeleteFramebuffers) INSTALL(glDeleteSamplers)
@@ -235,6 +244,7 @@ template <typename STEP> void CountFrames(benchmark::State& state, STEP step)
     report("uniform_to_-1", g_Counts.uniformNoLocation);
     report("draws", g_Counts.draws);
     report("uploads", g_Counts.uploads);
+    report("stencil_clears", g_Counts.stencilClears);
 }
 
 void DrawStep()
@@ -246,6 +256,19 @@ void DrawStep()
     DestroyPass();
 }
 
+// A paused game draws only now and then: this frame is drawn here.
+void SaveFrame(const char* screen)
+{
+    const char* folder = std::getenv("ORB_FRAME_FOLDER");
+    GFXDEVICE* device = RendererDevice();
+    if (!folder || !device)
+        return;
+    device->CaptureNextFrame();
+    DrawStep();
+    std::string path = std::string(folder) + "/gl_calls_" + screen + ".png";
+    SaveImagePng(device->CapturedFrame(), path.c_str());
+}
+
 void AttractCalls(benchmark::State& state)
 {
     WithoutAudioDevice();
@@ -255,10 +278,12 @@ void AttractCalls(benchmark::State& state)
         return;
     // The camera settles and the table shows.
     game.Run(120);
+    SaveFrame("attract");
     CountFrames(state, DrawStep);
 }
 
-void PlayCalls(benchmark::State& state)
+// In play at full load, with a screen opened over it or none.
+void PlayCalls(benchmark::State& state, void (*open)(), const char* screen)
 {
     WithoutAudioDevice();
     GAMEFOLDER folder(ORB_GAME_DIR);
@@ -266,15 +291,28 @@ void PlayCalls(benchmark::State& state)
     if (SkippedWithoutDevice(state))
         return;
     FULLLOAD world(game);
-    CountFrames(state, [&] {
-        world.Refill();
-        DrawStep();
-    });
+    if (!open) {
+        SaveFrame(screen);
+        CountFrames(state, [&] {
+            world.Refill();
+            DrawStep();
+        });
+        return;
+    }
+    // The pilot's buttons would work the screen: the player lets go.
+    game.SetButtons(0);
+    game.SetMotion(0, 0);
+    open();
+    game.Run(30);
+    SaveFrame(screen);
+    CountFrames(state, DrawStep);
 }
 
 } // namespace
 
 BENCHMARK(AttractCalls)->Iterations(120)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayCalls)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayCalls, play, nullptr, "play")->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayCalls, pause_menu, OpenPauseMenu, "pause_menu")->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayCalls, options, OpenOptions, "options")->Iterations(120)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

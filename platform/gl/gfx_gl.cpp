@@ -614,8 +614,8 @@ void GLDEVICE::SetIndices(GFXINDEXBUFFER* buffer) { indices = static_cast<GLINDE
 
 void GLDEVICE::Forget(const void* object)
 {
-    if (object == spriteTexture)
-        FlushSprites();
+    // What waits may use it.
+    FlushSprites();
     if (object == texture) {
         texture = nullptr;
         dirty |= DIRTY_TEXTURE;
@@ -798,7 +798,7 @@ void GLDEVICE::UpdateViewport()
 {
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     viewport = FitViewport(drawableWidth, drawableHeight, backBufferWidth, backBufferHeight);
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glstate::Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
 }
 
 void GLDEVICE::DrawableSize(int32_t& width, int32_t& height) const { SDL_GL_GetDrawableSize(window, &width, &height); }
@@ -848,7 +848,7 @@ void GLDEVICE::PrepareSceneTarget()
     }
     sceneViewport = {0, 0, width, height};
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-    glViewport(0, 0, width, height);
+    glstate::Viewport(0, 0, width, height);
 }
 
 // False, with nothing made, where the driver cannot: the scene is then drawn
@@ -913,7 +913,7 @@ void GLDEVICE::DropScene()
     sceneOffscreen = false;
     sceneViewport = viewport;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glstate::Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
     depthCopyStale = true;
 }
 
@@ -929,21 +929,22 @@ void GLDEVICE::ClearOutsideViewport()
         bars[0] = {0, 0, drawableWidth, viewport.y};
         bars[1] = {0, viewport.y + viewport.height, drawableWidth, drawableHeight - viewport.y - viewport.height};
     }
-    glClearColor(0, 0, 0, 1);
     for (const VIEWPORT& bar : bars) {
         if (bar.width <= 0 || bar.height <= 0)
             continue;
-        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glstate::ClearColor(0, 0, 0, 1);
+        glstate::Scissor(bar.x, bar.y, bar.width, bar.height);
         glClear(GL_COLOR_BUFFER_BIT);
     }
 }
 
-void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
+// Nothing draws with a stencil operation but keep, so the stencil buffer
+// holds nothing to clear.
+void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t)
 {
     FlushSprites();
     // Clears ignore the write states.
     glstate::DepthMask(true);
-    glStencilMask(0xFF);
     glstate::Enable(GL_SCISSOR_TEST, true);
     if (sceneOffscreen)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -952,11 +953,10 @@ void GLDEVICE::Clear(uint32_t colour, float depth, uint32_t stencil)
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     float c[4];
     UnpackColour(colour, c);
-    glClearColor(c[0], c[1], c[2], c[3]);
+    glstate::ClearColor(c[0], c[1], c[2], c[3]);
     glClearDepth(depth);
-    glClearStencil(GLint(stencil));
-    glScissor(sceneViewport.x, sceneViewport.y, sceneViewport.width, sceneViewport.height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glstate::Scissor(sceneViewport.x, sceneViewport.y, sceneViewport.width, sceneViewport.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glstate::Enable(GL_SCISSOR_TEST, false);
     depthCopyStale = true;
     glstate::DepthMask(renderStates[STATE_ZWRITEENABLE]);

@@ -16,12 +16,19 @@ uint32_t VertexColour(uint32_t argb)
     return r | g << 8 | b << 16 | a << 24;
 }
 
+// Corners top left, top right, bottom left, bottom right, as two triangles.
+constexpr int QUAD_ORDER[6] = {0, 1, 2, 2, 1, 3};
+
 void PushQuad(std::vector<VERTEX2D>& out, const VERTEX2D corners[4])
 {
-    // Corners top left, top right, bottom left, bottom right.
-    const int order[6] = {0, 1, 2, 2, 1, 3};
-    for (int i : order)
+    for (int i : QUAD_ORDER)
         out.push_back(corners[i]);
+}
+
+void PushQuad(VERTEX2D out[6], const VERTEX2D corners[4])
+{
+    for (int i = 0; i < 6; ++i)
+        out[i] = corners[QUAD_ORDER[i]];
 }
 
 }  // namespace
@@ -32,7 +39,35 @@ void GLDEVICE::Begin2D()
         return;
     // The 2D layer lies over the scene at the window's own resolution.
     ShowScene();
-    FlushSprites();
+    // Sprites waiting lie under the layer; 2D quads still waiting join it.
+    if (!spriteBatch.empty())
+        FlushSprites();
+}
+
+void GLDEVICE::End2D()
+{
+    if (twoDDepth > 0)
+        --twoDDepth;
+}
+
+// Quads wait, in the order they came, until something else is drawn or the
+// frame is shown: a driver pays for each draw and upload, and a HUD is
+// dozens of quads on a handful of textures.
+void GLDEVICE::Draw2D(const VERTEX2D* vertices, size_t count, GLuint image)
+{
+    if (!In2D() || count == 0)
+        return;
+    if (runs2D.empty() || runs2D.back().texture != image)
+        runs2D.push_back({image, GLint(batch2D.size()), 0});
+    runs2D.back().count += GLsizei(count);
+    batch2D.insert(batch2D.end(), vertices, vertices + count);
+}
+
+// One upload for all that waits, one draw for each run on a texture.
+void GLDEVICE::Flush2D()
+{
+    if (runs2D.empty())
+        return;
     glstate::UseProgram(program2D.program);
     program3DInUse = false;
     glstate::Uniform2f(program2D.targetSize, float(backBufferWidth), float(backBufferHeight));
@@ -43,25 +78,16 @@ void GLDEVICE::Begin2D()
     glstate::Enable(GL_STENCIL_TEST, false);
     glstate::PolygonMode(GL_FILL);
     glstate::BindVertexArray(array2D);
-    glstate::ActiveTexture(GL_TEXTURE1);
-}
-
-void GLDEVICE::End2D()
-{
-    if (twoDDepth == 0 || --twoDDepth > 0)
-        return;
-    glstate::ActiveTexture(GL_TEXTURE0);
-    statesLeftBy2D = true;
-}
-
-void GLDEVICE::Draw2D(const VERTEX2D* vertices, size_t count, GLuint image)
-{
-    if (!In2D() || count == 0)
-        return;
-    glstate::BindTexture(image);
     glstate::BindArrayBuffer(buffer2D);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(VERTEX2D)), vertices, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch2D.size() * sizeof(VERTEX2D)), batch2D.data(), GL_STREAM_DRAW);
+    glstate::ActiveTexture(GL_TEXTURE1);
+    for (const RUN2D& run : runs2D) {
+        glstate::BindTexture(run.texture);
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    }
+    batch2D.clear();
+    runs2D.clear();
+    statesLeftBy2D = true;
 }
 
 void GLSPRITE::Begin() { device.Begin2D(); }
@@ -79,10 +105,10 @@ void GLSPRITE::Draw(TEXTURE* texture, const MATRIX& transform, uint32_t colour)
         VECTOR p = Vec3TransformPoint({corners[i][0], corners[i][1], 0}, transform);
         quad[i] = {p.x, p.y, corners[i][2], corners[i][3], VertexColour(colour)};
     }
-    std::vector<VERTEX2D> vertices;
+    VERTEX2D vertices[6];
     PushQuad(vertices, quad);
     device.Begin2D();
-    device.Draw2D(vertices.data(), vertices.size(), static_cast<GLTEXTURE*>(texture)->name);
+    device.Draw2D(vertices, 6, static_cast<GLTEXTURE*>(texture)->name);
     device.End2D();
 }
 
@@ -94,6 +120,7 @@ GLFONT::GLFONT(GLDEVICE& device, const char* faceName, int32_t height, int32_t w
 
 GLFONT::~GLFONT()
 {
+    device.Flush2D();
     glDeleteTextures(1, &texture);
     glstate::Forget();
 }
@@ -129,6 +156,8 @@ bool GLFONT::Rasterise()
         return false;
     atlas = std::move(fresh);
     rasterisedScale = scale;
+    // Quads waiting were cut from the atlas as it was.
+    device.Flush2D();
     if (!texture)
         glGenTextures(1, &texture);
     glstate::ActiveTexture(GL_TEXTURE1);
@@ -140,7 +169,6 @@ bool GLFONT::Rasterise()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    glstate::ActiveTexture(GL_TEXTURE0);
     return true;
 }
 

@@ -226,6 +226,9 @@ public:
     void End2D();
     bool In2D() const { return twoDDepth > 0; }
     void Draw2D(const VERTEX2D* vertices, size_t count, GLuint texture);
+    // Draws the 2D quads waiting, before anything else is drawn, copied or
+    // shown, or a texture they use changes.
+    void Flush2D();
     // Device pixels per back-buffer pixel (1 while nothing can be drawn).
     float Scale() const { return viewport.height > 0 ? float(viewport.height) / float(backBufferHeight) : 1.0f; }
 
@@ -255,6 +258,7 @@ private:
     bool CanBatchStrip(uint32_t startVertex, uint32_t triangleCount) const;
     bool CanFitSprite() const;
     void BatchSprite(uint32_t startVertex);
+    // Draws what waits: the 2D quads, then the sprites that came after them.
     void FlushSprites();
     // The sprite program for the states, built on first use; null when it
     // cannot be built.
@@ -323,6 +327,16 @@ private:
     // Holds the depth copy, so the depth of a framebuffer of our own can be
     // blitted into it.
     GLuint depthCopyFramebuffer = 0;
+
+    // 2D quads waiting to be drawn: one upload, a draw for each run of
+    // vertices on one texture.
+    struct RUN2D {
+        GLuint texture;
+        GLint first;
+        GLsizei count;
+    };
+    std::vector<VERTEX2D> batch2D;
+    std::vector<RUN2D> runs2D;
 
     // Sprites waiting to be drawn in one call, in the order they came, all
     // with the same texture and states.

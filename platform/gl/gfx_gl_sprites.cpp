@@ -149,6 +149,7 @@ void GLDEVICE::BatchSprite(uint32_t startVertex)
 
 void GLDEVICE::FlushSprites()
 {
+    Flush2D();
     if (spriteBatch.empty())
         return;
     if (statesLeftBy2D)

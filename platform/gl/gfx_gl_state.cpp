@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gl/gfx_gl_state.h"
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -17,6 +18,10 @@ struct KNOWN {
     std::pair<GLenum, GLenum> blend{};
     int depthMask = 0;
     GLenum polygonMode = 0, cullFace = 0, frontFace = 0;
+    // All zero while unknown; a rectangle of no width is set every time.
+    std::array<GLint, 4> viewport{}, scissor{};
+    bool clearColourKnown = false;
+    std::array<GLfloat, 4> clearColour{};
     bool programKnown = false;
     GLuint program = 0;
     GLenum unit = 0;
@@ -99,6 +104,34 @@ void FrontFace(GLenum winding)
         return;
     g_Known.frontFace = winding;
     glFrontFace(winding);
+}
+
+void Viewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    const std::array<GLint, 4> wanted{x, y, width, height};
+    if (g_Known.viewport == wanted && width > 0)
+        return;
+    g_Known.viewport = wanted;
+    glViewport(x, y, width, height);
+}
+
+void Scissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    const std::array<GLint, 4> wanted{x, y, width, height};
+    if (g_Known.scissor == wanted && width > 0)
+        return;
+    g_Known.scissor = wanted;
+    glScissor(x, y, width, height);
+}
+
+void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    const std::array<GLfloat, 4> wanted{r, g, b, a};
+    if (g_Known.clearColourKnown && g_Known.clearColour == wanted)
+        return;
+    g_Known.clearColourKnown = true;
+    g_Known.clearColour = wanted;
+    glClearColor(r, g, b, a);
 }
 
 void UseProgram(GLuint program)

@@ -416,6 +416,35 @@ TEST_F(GlFrame, SpritesArePlacedInBackBufferPixelsAndBlendedByTheirColour)
     ExpectColour(BackBufferPixel(frame, 432, 316), {32, 160, 32}, 2, "half-transparent sprite");
 }
 
+// 2D quads wait to be drawn together: each still lands over those drawn
+// before it, whatever texture each has, and a texture released while its
+// quad waits is drawn first.
+TEST_F(GlFrame, WaitingSpritesKeepTheirOrderAcrossTextures)
+{
+    std::unique_ptr<TEXTURE> red = SolidTexture(*device, 255, 0, 0, 255, 1, 1);
+    std::unique_ptr<TEXTURE> green = SolidTexture(*device, 0, 255, 0, 255, 1, 1);
+    std::unique_ptr<TEXTURE> blue = SolidTexture(*device, 0, 0, 255, 255, 1, 1);
+    std::unique_ptr<GFXSPRITE> sprite = device->CreateSprite();
+    auto square = [](float left, float top, float side) {
+        return MatrixTransformation({side, side, 1}, {}, {left, top, 0});
+    };
+    const GFXIMAGE& frame = Frame([&] {
+        sprite->Begin();
+        sprite->Draw(red.get(), square(100, 100, 200), 0xFFFFFFFF);
+        sprite->Draw(green.get(), square(150, 150, 100), 0xFFFFFFFF);
+        sprite->Draw(red.get(), square(170, 170, 20), 0xFFFFFFFF);
+        sprite->Draw(blue.get(), square(600, 100, 50), 0xFFFFFFFF);
+        blue.reset();
+        sprite->Draw(green.get(), square(700, 100, 50), 0xFFFFFFFF);
+        sprite->End();
+    });
+    EXPECT_EQ(BackBufferPixel(frame, 110, 110), 0xFFFF0000u) << "the first quad";
+    EXPECT_EQ(BackBufferPixel(frame, 155, 155), 0xFF00FF00u) << "a quad over it on another texture";
+    EXPECT_EQ(BackBufferPixel(frame, 180, 180), 0xFFFF0000u) << "a quad on the first's texture over both";
+    EXPECT_EQ(BackBufferPixel(frame, 625, 125), 0xFF0000FFu) << "a quad whose texture went while it waited";
+    EXPECT_EQ(BackBufferPixel(frame, 725, 125), 0xFF00FF00u) << "the quad after it";
+}
+
 TEST_F(GlFrame, TextAtTheOriginLightsTheTopLeftCornerAndNothingElse)
 {
     renderer->CreateFont("comic", 12, 12, 2);
