@@ -168,6 +168,9 @@ void UploadMipChain(const GFXIMAGE& image)
 // shows black at once, as the bars beside the picture are.
 void ShowBlankFrame(SDL_Window* sdl)
 {
+    // Nothing shows a torn black frame: it need not wait for the retrace
+    // (the device chooses the interval for its own frames).
+    SDL_GL_SetSwapInterval(0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(sdl);
