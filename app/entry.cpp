@@ -50,6 +50,16 @@ void SleepUntilNextStep()
         WaitWithoutTakingPlatformMessage(milliseconds);
 }
 
+// The game's textures and sounds for play come after its first frame (the
+// loop also runs applications that have none).
+void LoadPlayAssetsOnceShown(bool& loaded)
+{
+    if (loaded || !g_Game || g_StepsThisFrame == 0)
+        return;
+    g_Game->PreloadPlayAssets();
+    loaded = true;
+}
+
 }  // namespace
 
 // The command line chooses the window over the settings.
@@ -71,7 +81,9 @@ void CreateGame()
 {
     g_Game = new CGAME();
     ApplyPlayerSettings();
-    g_Game->Init();
+    // The textures and sounds only play needs come once the first screen
+    // is up (MessageLoop).
+    g_Game->InitFirstScreen();
     if (FirstStart())
         OpenFirstStartCard();
 }
@@ -86,6 +98,7 @@ void DestroyGame()
 void MessageLoop()
 {
     g_FrameStart = ReadCounter();
+    bool playAssetsLoaded = false;
     while (g_Running) {
         MESSAGE message;
         if (g_Active) {
@@ -101,6 +114,7 @@ void MessageLoop()
         if (!g_Running)
             break;
         g_App->Frame();
+        LoadPlayAssetsOnceShown(playAssetsLoaded);
         if (g_Active && g_StepsThisFrame == 0)
             SleepUntilNextStep();
     }

@@ -14,7 +14,7 @@
 #     size (bench/peer/bare_window.c), measured the same way;
 #   - start to first swap: the first frame it asked to show, not the first
 #     change of the screen (under a window manager that is the decoration);
-#     with openbox installed, under openbox too.
+#     with openbox installed, under openbox too (each round).
 #
 #   bash bench/peer.sh [seconds]     (20 a measurement by default)
 #
@@ -23,7 +23,7 @@
 # neverball") and ORB_GAME (build/release/game/orbiant3d) change what is
 # run. The bare window's row gives its own memory. It installs nothing: it needs chromium-bsu and neverball
 # (apt-get install chromium-bsu neverball; a missing one is left out), xvfb,
-# xdotool, a C compiler, libsdl2-dev and libepoxy-dev. No program gets a
+# xdotool, xprop (x11-utils), a C compiler, libsdl2-dev and libepoxy-dev. No program gets a
 # sound card: each mixes into a null output.
 set -euo pipefail
 
@@ -175,19 +175,26 @@ for _ in $(seq 1 "$ROUNDS"); do
   done
 done
 
-# Start to first swap under a window manager, where one is installed.
+# Start to first swap under a window manager, where one is installed, the
+# programs again taking turns.
 if command -v openbox >/dev/null; then
   openbox >/dev/null 2>&1 &
   wm=$!
-  sleep 1
-  for program in "${programs[@]}"; do
-    case $program in
-      orbiant3d) launch orbiant3d "$WORK/game" "./$(basename "$GAME")" ;;
-      chromium-bsu) launch chromium-bsu "$WORK" /usr/games/chromium-bsu --fullscreen ;;
-      neverball) launch neverball "$WORK" /usr/games/neverball ;;
-    esac
-    printf "%-12s %-9s %-6s %12s %8s %13s %10.3f s\n" "$program" "$ORB_PEER_SIZE" openbox - - - "$first"
-    finish
+  # The manager is up once it has named itself on the root window.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+  for _ in $(seq 1 "$ROUNDS"); do
+    for program in "${programs[@]}"; do
+      case $program in
+        orbiant3d) launch orbiant3d "$WORK/game" "./$(basename "$GAME")" ;;
+        chromium-bsu) launch chromium-bsu "$WORK" /usr/games/chromium-bsu --fullscreen ;;
+        neverball) launch neverball "$WORK" /usr/games/neverball ;;
+      esac
+      printf "%-12s %-9s %-6s %12s %8s %13s %10.3f s\n" "$program" "$ORB_PEER_SIZE" openbox - - - "$first"
+      finish
+    done
   done
   kill "$wm"
 fi

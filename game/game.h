@@ -19,7 +19,11 @@ public:
     CGAME();
     ~CGAME() override;
 
+    // The world, then every texture and sound play may ask for.
     void Init() override;
+    // The program shows the first screen between the two.
+    void InitFirstScreen();
+    void PreloadPlayAssets();
     void Shutdown() override;
     // A screen over the game keeps play paused, whatever the focus does.
     void SetPaused(bool paused) override;

@@ -289,16 +289,6 @@ void CreateLogo()
     g_Logo->Show();
 }
 
-// Nothing is loaded once play has started.
-void PreloadAssets()
-{
-    for (const char* texture : PRELOADED_TEXTURES)
-        g_Renderer->LoadTexture(texture);
-    g_SoundManager->SetDistanceScale(1.25f);
-    for (const char* sound : PRELOADED_SOUNDS)
-        g_SoundManager->PreloadSound(sound);
-}
-
 void PlaceFirstCamera()
 {
     VECTOR ship = g_Player->position;
@@ -319,6 +309,12 @@ void PlaceLogo()
 
 void CGAME::Init()
 {
+    InitFirstScreen();
+    PreloadPlayAssets();
+}
+
+void CGAME::InitFirstScreen()
+{
     CreateDisplay();
     g_Physics->SetGravity(0, -20, 0);
     CreateLight({0, 0, 45});
@@ -338,10 +334,19 @@ void CGAME::Init()
     SetupPods();
     SetupStations();
     CreateLogo();
-    PreloadAssets();
+    g_SoundManager->SetDistanceScale(1.25f);
     InitHighScores();
     g_Level = 1;
     g_TitleScroll = float(ScreenHeight() + 120);
     PlaceFirstCamera();
     g_SoundManager->StartSound("snd/sound827.wav");
+}
+
+// Nothing is loaded once play has started.
+void CGAME::PreloadPlayAssets()
+{
+    for (const char* texture : PRELOADED_TEXTURES)
+        g_Renderer->LoadTexture(texture);
+    for (const char* sound : PRELOADED_SOUNDS)
+        g_SoundManager->PreloadSound(sound);
 }

@@ -162,6 +162,20 @@ void UploadMipChain(const GFXIMAGE& image)
     }
 }
 
+// A new window holds whatever the display left there (on some desktops a
+// copy of what lay beneath, on others noise) until its first frame. The
+// programs, the textures and the world take a while yet, so the window
+// shows black at once, as the bars beside the picture are.
+void ShowBlankFrame(SDL_Window* sdl)
+{
+    // Nothing shows a torn black frame: it need not wait for the retrace
+    // (the device chooses the interval for its own frames).
+    SDL_GL_SetSwapInterval(0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(sdl);
+}
+
 }  // namespace
 
 void PrepareGlWindow()
@@ -203,6 +217,7 @@ std::unique_ptr<GFXDEVICE> CreateGlDevice(WINDOW* window, int32_t width, int32_t
         SDL_GL_DeleteContext(context);
         return nullptr;
     }
+    ShowBlankFrame(sdl);
     bool remapDepth = !(options.useClipControl && HasClipControl());
     auto device = std::make_unique<GLDEVICE>(sdl, context, width, height, remapDepth, options.batchSprites);
     if (!device->Initialise())

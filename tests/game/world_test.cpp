@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstring>
 
+#include "app/entry.h"
 #include "game/effects.h"
 #include "game/highscores.h"
 #include "render/text.h"
@@ -205,6 +206,41 @@ TEST_F(WorldTest, EverySoundAndTextureIsLoadedFromItsFile)
         SCOPED_TRACE(texture);
         EXPECT_NE(g_Renderer->FindTexture(texture), nullptr);
     }
+}
+
+// Started as the program starts it: the first screen, then the loop.
+class FIRSTSCREENGAME : public CGAME {
+public:
+    void Init() override { InitFirstScreen(); }
+    void Frame() override
+    {
+        CGAME::Frame();
+        if (g_StepsThisFrame == 0)
+            return;
+        if (++framesDrawn == 1)
+            soundsAtFirstFrame = g_SoundManager->soundCache.size();
+        if (framesDrawn == 2)
+            g_Running = false;
+    }
+    int framesDrawn = 0;
+    size_t soundsAtFirstFrame = 0;
+};
+
+using FirstScreenTest = WorldFixture<FIRSTSCREENGAME>;
+
+// What only play needs waits until the first screen is up, and is all in
+// by the frame after it.
+TEST_F(FirstScreenTest, PlaysSoundsAndTexturesLoadRightAfterTheFirstFrame)
+{
+    EXPECT_EQ(g_Renderer->FindTexture("tga/effects/new2.tga"), nullptr);
+    g_Running = true;
+    g_Active = true;
+    MessageLoop();
+    EXPECT_EQ(game->framesDrawn, 2);
+    EXPECT_LT(game->soundsAtFirstFrame, size_t(PRELOADED_SOUND_COUNT));
+    EXPECT_EQ(g_SoundManager->soundCache.size(), size_t(PRELOADED_SOUND_COUNT));
+    EXPECT_NE(g_Renderer->FindTexture("tga/effects/new2.tga"), nullptr);
+    g_Running = true;
 }
 
 TEST_F(WorldTest, FirstCameraLooksAtTheShipFromBehind)
