@@ -13,9 +13,31 @@ second_pid=""
 other_pid=""
 other_server=""
 # The message box runs in a child of the refused start; end it too.
-trap 'for p in $other_pid $second_pid $pid $other_server; do pkill -P "$p"; kill "$p"; done 2>/dev/null; rm -rf "$folder"' EXIT
+own_server=""
+trap 'for p in $other_pid $second_pid $pid $other_server $own_server; do pkill -P "$p"; kill "$p"; done 2>/dev/null; rm -rf "$folder"' EXIT
 cp -r "$(dirname "$game")"/. "$folder"/
 cd "$folder"
+
+# start_server <file>: an X server of this script's own, its display number
+# written to the file; sets server. The test programs that run beside this
+# script open windows on the shared display, and each would take the focus
+# this script checks and types into. ORB_TEST_FONT_PATH hands it X core
+# fonts where the system has none, to try the box that needs them.
+start_server() {
+  exec 3>"$1"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp ${ORB_TEST_FONT_PATH:+-fp "$ORB_TEST_FONT_PATH"} 2>/dev/null &
+  server=$!
+  exec 3>&-
+  for _ in $(seq 1 100); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "no X server of its own"
+  exit 1
+}
+start_server own_display.txt
+own_server=$server
+export DISPLAY=":$(cat own_display.txt)"
 
 ./orbiant3d 2>first.err &
 pid=$!
@@ -102,15 +124,8 @@ done
 kill -0 "$pid" 2>/dev/null || { echo "the first game did not survive the second starts"; exit 1; }
 
 # A start on another desktop (an X server of its own) is a game of its own.
-exec 3> display.txt
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-other_server=$!
-exec 3>&-
-for _ in $(seq 1 100); do
-  [ -s display.txt ] && break
-  sleep 0.1
-done
-[ -s display.txt ] || { echo "no second X server"; exit 1; }
+start_server display.txt
+other_server=$server
 other=":$(cat display.txt)"
 DISPLAY=$other ./orbiant3d 2>other.err &
 other_pid=$!
