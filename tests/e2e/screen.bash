@@ -138,7 +138,8 @@ cleanup() {
 }
 
 # own_display [WxH]: an X server of this script's own, as large as the
-# display it was started on (1280x1024 without one) unless given. The game
+# display it was started on (1280x1024 without one) unless given; every
+# script that reads this file starts in one. The game
 # pauses whenever its window loses the focus, so a test program opening its
 # window on a shared display would freeze the game this script is watching,
 # and take the keys it types. ORB_TEST_FONT_PATH hands the server X core
