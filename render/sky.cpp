@@ -89,5 +89,5 @@ void CRENDERER::DrawSky()
     if (!sky || !device)
         return;
     std::vector<SKYVERTEX> triangles = BuildSkyGrid(camera, projection, screenWidth, screenHeight);
-    device->DrawSky(sky, triangles.data(), uint32_t(triangles.size()));
+    Device()->DrawSky(sky, triangles.data(), uint32_t(triangles.size()));
 }
