@@ -194,7 +194,6 @@ void CAPPLICATION::Frame()
         QueueOverlayLines(dt);
         int64_t clock = OverlayTiming ? ReadCounter() : 0;
         g_Renderer->ApplyView();
-        g_Renderer->holdScene = SceneCanBeReused();
         g_Renderer->DrawFrame();
         if (OverlayTiming)
             g_RenderTime.Add(ElapsedSeconds(clock));
@@ -269,8 +268,6 @@ void CAPPLICATION::DebugCamera(float stepSeconds, float speed)
     VECTOR at = eye + Vec3TransformNormal({0, 0, 100}, r);
     g_Renderer->SetCameraLookAt(eye, at, {0, 1, 0});
 }
-
-bool CAPPLICATION::SceneCanBeReused() const { return g_Paused; }
 
 void CAPPLICATION::PausedStep(float)
 {

@@ -1017,6 +1017,22 @@ bool GLDEVICE::DrawKeptScene()
     return true;
 }
 
+void GLDEVICE::DescribeState(std::vector<uint8_t>& bytes) const
+{
+    AppendBytes(bytes, renderStates);
+    AppendBytes(bytes, stageStates);
+    AppendBytes(bytes, transforms);
+    AppendBytes(bytes, material);
+    AppendBytes(bytes, lights);
+    AppendBytes(bytes, lightEnabled);
+    AppendBytes(bytes, hemisphereSky);
+    AppendBytes(bytes, hemisphereGround);
+    AppendBytes(bytes, texture ? texture->revision : uint64_t(0));
+    AppendBytes(bytes, stream ? stream->Revision() : uint64_t(0));
+    AppendBytes(bytes, indices ? indices->Revision() : uint64_t(0));
+    AppendQuality(bytes, quality);
+}
+
 void GLDEVICE::EndScene()
 {
     FlushSprites();
