@@ -171,7 +171,7 @@ void ShowBlankFrame(SDL_Window* sdl)
     // Nothing shows a torn black frame: it need not wait for the retrace
     // (the device chooses the interval for its own frames).
     SDL_GL_SetSwapInterval(0);
-    glClearColor(0, 0, 0, 1);
+    glstate::ClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(sdl);
 }
