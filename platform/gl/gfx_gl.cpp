@@ -961,7 +961,7 @@ void GLDEVICE::MakePictureObjects()
 void GLDEVICE::StretchPicture()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glstate::Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glstate::UseProgram(programPicture);
     program3DInUse = false;
     glstate::Enable(GL_BLEND, false);
