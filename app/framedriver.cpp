@@ -69,9 +69,11 @@ SMOOTHED g_RenderTime{1.0f};
 // drawn, not the passes of the loop that only waited.
 float g_SinceDrawnFrame = 0;
 int g_StepsSinceDrawnFrame = 0;
-// Paused, the world stands still under a slowly pulsing banner: a frame
-// every few steps shows it as well, at a fraction of the cost.
-constexpr int PAUSED_FRAME_STEPS = 4;
+// A world standing still (paused, or the attract screen's terrain) under
+// slowly pulsing texts: a frame every few steps shows it as well, at a
+// fraction of the cost. The first frame after it moves comes at most that
+// many steps late; from then on every step is drawn.
+constexpr int STILL_FRAME_STEPS = 4;
 float g_DebugYaw = 0;
 float g_DebugPitch = 0;
 
@@ -189,7 +191,7 @@ void CAPPLICATION::Frame()
     ReplayFrameEnds();
     g_StepsThisFrame = steps;
     g_StepsSinceDrawnFrame += steps;
-    if (steps > 0 && (!g_Paused || g_StepsSinceDrawnFrame >= PAUSED_FRAME_STEPS)) {
+    if (steps > 0 && (!g_Renderer->sceneStill || g_StepsSinceDrawnFrame >= STILL_FRAME_STEPS)) {
         CountDrawnFrame();
         QueueOverlayLines(dt);
         int64_t clock = OverlayTiming ? ReadCounter() : 0;

@@ -270,7 +270,8 @@ void CRENDERER::DrawScene()
     LightPass();
     DrawPass();
     sceneList->End();
-    if (sceneList->SameAsKept() && device->DrawKeptScene()) {
+    sceneStill = sceneList->SameAsKept() && device->DrawKeptScene();
+    if (sceneStill) {
         sceneList->Play(false);
         return;
     }

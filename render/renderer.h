@@ -120,6 +120,8 @@ public:
     int16_t fontWidth = 0;
     uint32_t objectsDrawn = 0;
     uint32_t primitivesDrawn = 0;
+    // The last frame showed the kept picture: its 3D scene stood still.
+    bool sceneStill = false;
     const uint32_t clearColour = 0xFF404040;
     VECTOR cameraForward{0, 0, 1};
     VECTOR cameraUp{0, 1, 0};
