@@ -6,6 +6,7 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/screen.bash"
 trap cleanup EXIT
+own_display
 game=$1
 make_folder "$game"
 

@@ -7,6 +7,7 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
+own_display
 
 make_folder "$1"
 run_game ASAN_OPTIONS=detect_leaks=1

@@ -8,6 +8,7 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
+own_display
 game=$1
 
 # peak_kb: the running game's peak resident memory.

@@ -8,6 +8,7 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
+own_display
 game=$1
 
 SCORE_LINE="0 0 100 15"

@@ -17,6 +17,7 @@ cleanup_installed() {
   rm -rf "$work"
 }
 trap cleanup_installed EXIT
+own_display
 prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install"; }
 [ -x "$prefix/games/orbiant3d" ] || fail "no program in $prefix/games"

@@ -11,6 +11,7 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
+own_display
 
 make_folder "$1"
 settings=$XDG_CONFIG_HOME/orbiant3d/settings.ini

@@ -6,6 +6,7 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
+own_display
 
 make_folder "$1"
 run_game

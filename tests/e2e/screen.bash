@@ -137,13 +137,19 @@ cleanup() {
   [ -n "${own_display_file:-}" ] && rm -f "$own_display_file"
 }
 
-# own_display [WxH]: an X server of this script's own (1280x1024 unless
-# given). The game pauses whenever its window loses the focus, so a test
-# program opening its window on a shared display would freeze the game this
-# script is watching.
+# own_display [WxH]: an X server of this script's own, as large as the
+# display it was started on (1280x1024 without one) unless given. The game
+# pauses whenever its window loses the focus, so a test program opening its
+# window on a shared display would freeze the game this script is watching,
+# and take the keys it types. ORB_TEST_FONT_PATH hands the server X core
+# fonts where the system has none, to try the message box that needs them.
 own_display() {
   own_display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${1:-${own_display_size:-1280x1024}}x24" -nolisten tcp 3>"$own_display_file" 2>/dev/null &
+  local size=${1:-${own_display_size:-}}
+  [ -z "$size" ] && [ -n "${DISPLAY:-}" ] &&
+    size=$(xwininfo -root 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w && h) print w "x" h}')
+  Xvfb -displayfd 3 -screen 0 "${size:-1280x1024}x24" -nolisten tcp \
+    ${ORB_TEST_FONT_PATH:+-fp "$ORB_TEST_FONT_PATH"} 3>"$own_display_file" 2>/dev/null &
   own_server=$!
   for _ in $(seq 1 100); do
     [ -s "$own_display_file" ] && break
