@@ -26,9 +26,6 @@ public:
     virtual void Shutdown();
     virtual void SetPaused(bool paused);
     virtual void PausedStep(float frameSeconds);
-    // True while nothing in the 3D scene moves, so each frame can show the
-    // scene as last drawn under fresh texts: here, while paused.
-    virtual bool SceneCanBeReused() const;
     virtual void Step(float stepSeconds);
     virtual void Frame();
     virtual intptr_t MsgProc(WINDOW* window, uint32_t message, uintptr_t wparam, intptr_t lparam);

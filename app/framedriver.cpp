@@ -69,9 +69,11 @@ SMOOTHED g_RenderTime{1.0f};
 // drawn, not the passes of the loop that only waited.
 float g_SinceDrawnFrame = 0;
 int g_StepsSinceDrawnFrame = 0;
-// Paused, the world stands still under a slowly pulsing banner: a frame
-// every few steps shows it as well, at a fraction of the cost.
-constexpr int PAUSED_FRAME_STEPS = 4;
+// A world standing still (paused, or the attract screen's terrain) under
+// slowly pulsing texts: a frame every few steps shows it as well, at a
+// fraction of the cost. The first frame after it moves comes at most that
+// many steps late; from then on every step is drawn.
+constexpr int STILL_FRAME_STEPS = 4;
 float g_DebugYaw = 0;
 float g_DebugPitch = 0;
 
@@ -189,12 +191,11 @@ void CAPPLICATION::Frame()
     ReplayFrameEnds();
     g_StepsThisFrame = steps;
     g_StepsSinceDrawnFrame += steps;
-    if (steps > 0 && (!g_Paused || g_StepsSinceDrawnFrame >= PAUSED_FRAME_STEPS)) {
+    if (steps > 0 && (!g_Renderer->sceneStill || g_StepsSinceDrawnFrame >= STILL_FRAME_STEPS)) {
         CountDrawnFrame();
         QueueOverlayLines(dt);
         int64_t clock = OverlayTiming ? ReadCounter() : 0;
         g_Renderer->ApplyView();
-        g_Renderer->holdScene = SceneCanBeReused();
         g_Renderer->DrawFrame();
         if (OverlayTiming)
             g_RenderTime.Add(ElapsedSeconds(clock));
@@ -269,8 +270,6 @@ void CAPPLICATION::DebugCamera(float stepSeconds, float speed)
     VECTOR at = eye + Vec3TransformNormal({0, 0, 100}, r);
     g_Renderer->SetCameraLookAt(eye, at, {0, 1, 0});
 }
-
-bool CAPPLICATION::SceneCanBeReused() const { return g_Paused; }
 
 void CAPPLICATION::PausedStep(float)
 {

@@ -8,7 +8,7 @@
 #   bash bench/idle_cpu.sh build/release/game/orbiant3d [seconds]
 #
 # Each figure is the process's user and system time over the given time
-# (20 s by default) after its screen is up, scaled to a minute, beside the
+# (20 s by default) once its screen stands still, scaled to a minute, beside the
 # frames it showed and the CPU time each took. Every program runs pinned to
 # cores 0-3 with four llvmpipe threads, full screen in an X server of the
 # script's own at 1024 x 768 (ORB_IDLE_SIZE, for example 1920x1080, for
@@ -56,18 +56,23 @@ run_counted taskset -c 0-3 ./orbiant3d 2>game.err
 pid=$!
 find_window
 wait_drawn
-sleep 2
+# The attract screen's camera glides for a few seconds before it settles:
+# measured once the terrain beside the table stands still.
+wait_still() {
+  for _ in $(seq 1 40); do
+    grab still1.png "$@"
+    sleep 0.5
+    grab still2.png "$@"
+    [ "$(differ still1.png still2.png)" -lt 20 ] && return
+  done
+}
+wait_still 20 430 200 270
 per_minute "$pid" "orbiant3d, attract screen"
 
 start_play
 press p
 # Paused once the world under the HUD stands still.
-for _ in $(seq 1 20); do
-  grab still1.png 100 430 800 270
-  sleep 0.5
-  grab still2.png 100 430 800 270
-  [ "$(differ still1.png still2.png)" -lt 20 ] && break
-done
+wait_still 100 430 800 270
 per_minute "$pid" "orbiant3d, paused game"
 stop_game
 pid=""

@@ -119,7 +119,8 @@ press_start() {
   xdotool windowfocus "$window" 2>/dev/null || true
   xdotool mousemove --window "$window" $((width / 2)) $((height / 2))
   case $1 in
-    orbiant3d) xdotool click 1 ;;
+    # A click shorter than a frame can fall between two reads of the mouse.
+    orbiant3d) xdotool mousedown 1 && sleep 0.3 && xdotool mouseup 1 ;;
     chromium-bsu) xdotool key Return ;;
   esac
 }
@@ -142,7 +143,10 @@ measure() {
   esac
 }
 
-mkdir -p "$WORK/home-orbiant3d" "$WORK/home-chromium-bsu" "$WORK/home-neverball/.neverball" "$WORK/home-bare"
+mkdir -p "$WORK/home-orbiant3d/.config/orbiant3d" "$WORK/home-chromium-bsu" "$WORK/home-neverball/.neverball" "$WORK/home-bare"
+# The default settings, without the first start's card, which would take
+# the click that starts play.
+: >"$WORK/home-orbiant3d/.config/orbiant3d/settings.ini"
 # Each peer sized as we are: full screen at the X server's size.
 printf "full_screen 1\nscreenWidth %s\nscreenHeight %s\n" "$width" "$height" >"$WORK/home-chromium-bsu/.chromium-bsu"
 printf "fullscreen 1\nwidth %s\nheight %s\n" "$width" "$height" >"$WORK/home-neverball/.neverball/neverballrc"

@@ -216,10 +216,6 @@ bool CGAME::EscapeEndsProgram() const { return ReplayPlaying() || (g_GameOver &&
 
 bool CGAME::ScreenTakesKeys() const { return ScreenOpen(); }
 
-// Paused in play only: the attract screen flies its camera and the level's
-// end runs its clock even while paused.
-bool CGAME::SceneCanBeReused() const { return g_Paused && !g_GameOver && !g_LevelComplete; }
-
 void EnterGameOver()
 {
     EndLevelComplete();

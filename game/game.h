@@ -30,7 +30,6 @@ public:
     void PausedStep(float frameSeconds) override;
     bool EscapeEndsProgram() const override;
     bool ScreenTakesKeys() const override;
-    bool SceneCanBeReused() const override;
     bool CanCollide(CGAMEOBJECT* a, CGAMEOBJECT* b) override;
     void OnContact(CGAMEOBJECT* a, CGAMEOBJECT* b, VECTOR position, VECTOR normal, float depth) override;
     void OnCollide(CGAMEOBJECT* a, CGAMEOBJECT* b) override;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -12,13 +13,17 @@
 #include <memory>
 #include <vector>
 
-// A clip in the device's own format. Waves already at its rate are read
-// straight into `frames` (the mixer's own loader converts through buffers
-// several times the clip's size and keeps the largest); other waves are
-// left to the mixer's loader, and `frames` stays empty.
+// A clip the mixer plays. Waves already at the device's rate are read
+// straight into `samples` (the mixer's own loader converts through buffers
+// several times the clip's size and keeps the largest). A mono wave stays
+// mono, half the size the device's stereo would take: its chunk reads
+// silence and an effect on the channel writes each sample into both sides
+// as it is mixed. Other waves are left to the mixer's loader, and `samples`
+// stays empty.
 struct AUDIOCLIP {
     Mix_Chunk* chunk = nullptr;
-    std::vector<int16_t> frames;  // left and right, interleaved
+    std::vector<int16_t> samples;  // one a frame when mono, else left and right interleaved
+    bool mono = false;
 };
 
 namespace {
@@ -26,7 +31,20 @@ namespace {
 constexpr int CHUNK_FRAMES = 1024;  // about 23 ms of latency
 constexpr int PAN_FULL = 255;
 
+// The longest mono clip kept at its own size, in frames (about six
+// minutes); a longer one is kept as stereo.
+constexpr size_t MONO_FRAMES_MOST = size_t(AUDIO_FREQUENCY) * 360;
+constexpr size_t DEVICE_FRAME_BYTES = 2 * sizeof(int16_t);
+
 bool g_AudioOpen = false;
+
+// Where a mono clip is in its play on a channel, for the effect that
+// spreads it into both sides.
+struct MONOPLAY {
+    const AUDIOCLIP* clip = nullptr;
+    size_t next = 0;  // the frame the next mixed piece starts at
+};
+std::array<MONOPLAY, AUDIO_CHANNELS> g_MonoPlay{};
 // The serial of the voice each channel was last started for; 0 once stopped.
 std::array<uint64_t, AUDIO_CHANNELS> g_ChannelSerial{};
 // Never reset, so a voice from before a reopen matches nothing.
@@ -132,9 +150,9 @@ bool ReadDataBytes(std::FILE* file, const WAVEDATA& wave, std::vector<uint8_t>& 
     return frames > 0 && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
-// Reads a wave at the device's rate as stereo frames, a mono one doubled
-// into both sides; false when the file is not such a wave.
-bool ReadWaveFrames(const char* path, std::vector<int16_t>& frames)
+// Reads a wave at the device's rate: a mono one as it is, otherwise as
+// stereo frames; false when the file is not such a wave.
+bool ReadWaveSamples(const char* path, AUDIOCLIP& clip)
 {
     std::FILE* file = std::fopen(path, "rb");
     if (!file)
@@ -147,13 +165,67 @@ bool ReadWaveFrames(const char* path, std::vector<int16_t>& frames)
         return false;
     size_t frameBytes = size_t(wave.channels) * 2;
     size_t count = bytes.size() / frameBytes;
-    frames.resize(count * 2);
+    clip.mono = wave.channels == 1 && count <= MONO_FRAMES_MOST;
+    size_t perFrame = clip.mono ? 1 : 2;
+    clip.samples.resize(count * perFrame);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* frame = &bytes[i * frameBytes];
-        frames[2 * i] = int16_t(ReadLE(frame, 2));
-        frames[2 * i + 1] = int16_t(ReadLE(frame + frameBytes - 2, 2));
+        clip.samples[perFrame * i] = int16_t(ReadLE(frame, 2));
+        if (!clip.mono)
+            clip.samples[perFrame * i + 1] = int16_t(ReadLE(frame + frameBytes - 2, 2));
     }
     return true;
+}
+
+// Silence as long as the longest mono clip, for their chunks to read. It is
+// never written, so the system backs it with its one page of zeros and it
+// costs no memory; it stays for the life of the program.
+const Uint8* SilentFrames()
+{
+    static void* silence = mmap(nullptr, MONO_FRAMES_MOST * DEVICE_FRAME_BYTES, PROT_READ,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return silence == MAP_FAILED ? nullptr : static_cast<const Uint8*>(silence);
+}
+
+// The chunk refers to the samples (or, for a mono clip, to the silence the
+// effect writes over) and leaves them to the clip.
+Mix_Chunk* ChunkOver(AUDIOCLIP& clip)
+{
+    if (!clip.mono)
+        return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
+                                 Uint32(clip.samples.size() * sizeof(int16_t)));
+    const Uint8* silence = SilentFrames();
+    if (!silence)
+        return nullptr;
+    return Mix_QuickLoad_RAW(const_cast<Uint8*>(silence), Uint32(clip.samples.size() * DEVICE_FRAME_BYTES));
+}
+
+// Runs on the mixer's thread over each piece of the chunk, in order and
+// round again when looped, before the channel's level and pan; so the
+// pieces follow the clip frame by frame.
+void SDLCALL SpreadMono(int, void* stream, int bytes, void* state)
+{
+    MONOPLAY& play = *static_cast<MONOPLAY*>(state);
+    const std::vector<int16_t>& samples = play.clip->samples;
+    int16_t* frames = static_cast<int16_t*>(stream);
+    for (size_t i = 0; i < size_t(bytes) / DEVICE_FRAME_BYTES; ++i) {
+        frames[2 * i] = frames[2 * i + 1] = samples[play.next];
+        if (++play.next == samples.size())
+            play.next = 0;
+    }
+}
+
+// The mixer drops a channel's effects when its sound ends or is stopped, so
+// each start of a mono clip adds its own, first, ahead of the pan. One left
+// by a start that failed to play is dropped, so no other sound on the
+// channel is written over and no clip is stepped through twice.
+bool PrepareChannel(int channel, const AUDIOCLIP& clip)
+{
+    Mix_UnregisterEffect(channel, SpreadMono);
+    if (!clip.mono)
+        return true;
+    g_MonoPlay[channel] = {&clip, 0};
+    return Mix_RegisterEffect(channel, SpreadMono, nullptr, &g_MonoPlay[channel]) != 0;
 }
 
 }  // namespace
@@ -191,13 +263,7 @@ AUDIOCLIP* LoadAudioClip(const char* path)
     if (!g_AudioOpen)
         return nullptr;
     auto clip = std::make_unique<AUDIOCLIP>();
-    if (ReadWaveFrames(path, clip->frames)) {
-        // The chunk refers to the frames and leaves them to the clip.
-        clip->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->frames.data()),
-                                        Uint32(clip->frames.size() * sizeof(int16_t)));
-    } else {
-        clip->chunk = Mix_LoadWAV(path);
-    }
+    clip->chunk = ReadWaveSamples(path, *clip) ? ChunkOver(*clip) : Mix_LoadWAV(path);
     if (!clip->chunk)
         return nullptr;
     return clip.release();
@@ -217,6 +283,8 @@ AUDIOVOICE PlayAudioClip(AUDIOCLIP* clip, bool loop, int volume, int pan)
         return {};
     int channel = Mix_GroupAvailable(-1);
     if (channel < 0 || channel >= AUDIO_CHANNELS)
+        return {};
+    if (!PrepareChannel(channel, *clip))
         return {};
     // Level and pan stay with a channel, so they are set before the first
     // sample is mixed.

@@ -33,8 +33,9 @@ bool OpenAudio();
 void CloseAudio();
 
 // Null when the file cannot be read or there is no device. A 16-bit wave at
-// AUDIO_FREQUENCY loads at its stereo size; any other kind the mixer reads
-// is converted by it, at a higher cost in memory.
+// AUDIO_FREQUENCY loads at its own size, a mono one spread into both sides
+// only as it plays; any other kind the mixer reads is converted by it to
+// stereo, at a higher cost in memory.
 AUDIOCLIP* LoadAudioClip(const char* path);
 void FreeAudioClip(AUDIOCLIP* clip);
 

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gfx.h"
 
+#include <atomic>
+
 #include "platform/gl/gfx_gl.h"
 
 namespace {
 GFXDEVICEFACTORY g_DeviceFactory = nullptr;
-}
+// Atomic: the start-up reader may make a mesh while the window opens.
+std::atomic<uint64_t> g_LastRevision = 0;
+}  // namespace
+
+uint64_t NextRevision() { return g_LastRevision.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 uint32_t GFXIMAGE::Pixel(int32_t x, int32_t y) const
 {
@@ -24,6 +30,15 @@ GFXVERTEXBUFFER::GFXVERTEXBUFFER(VERTEXFORMAT format, uint32_t count)
 }
 
 GFXINDEXBUFFER::GFXINDEXBUFFER(uint32_t count) : count(count), data(count) {}
+
+void AppendQuality(std::vector<uint8_t>& bytes, const GFXQUALITY& quality)
+{
+    AppendBytes(bytes, quality.samples);
+    AppendBytes(bytes, quality.anisotropicFiltering);
+    AppendBytes(bytes, quality.softEdges);
+    AppendBytes(bytes, quality.nearestMipLevel);
+    AppendBytes(bytes, quality.sceneAtBackBufferSize);
+}
 
 GFXDEVICE::GFXDEVICE(int32_t backBufferWidth, int32_t backBufferHeight)
     : backBufferWidth(backBufferWidth), backBufferHeight(backBufferHeight)

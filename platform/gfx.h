@@ -34,6 +34,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "math/colour.h"
@@ -179,12 +180,29 @@ bool WriteImagePng(const GFXIMAGE& image, int fd);
 
 inline uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 
+// A number never given out before: textures and buffers take one when made
+// and buffers another at each fill, so two equal revisions are one object
+// with the same contents, whatever memory a freed one left to a new one.
+uint64_t NextRevision();
+
+// Appends a value's bytes; for types without padding, whose bytes are all
+// their own.
+template <typename T>
+void AppendBytes(std::vector<uint8_t>& bytes, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* first = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), first, first + sizeof value);
+}
+
 // A texture: its top level's size. Only the device that made it can bind it.
 struct TEXTURE {
     virtual ~TEXTURE() = default;
     int32_t width = 0;
     int32_t height = 0;
     int32_t cells = 1;  // as its image's
+    // Its contents never change.
+    const uint64_t revision = NextRevision();
 };
 
 enum VERTEXFORMAT {
@@ -220,7 +238,12 @@ public:
     virtual ~GFXVERTEXBUFFER() = default;
     // The whole buffer, keeping what was last written.
     void* Lock() { return data.data(); }
-    void Unlock() { Upload(); }
+    void Unlock()
+    {
+        revision = NextRevision();
+        Upload();
+    }
+    uint64_t Revision() const { return revision; }
 
     const VERTEXFORMAT format;
     const uint32_t count;
@@ -229,6 +252,9 @@ public:
 protected:
     virtual void Upload() = 0;
     std::vector<uint8_t> data;
+
+private:
+    uint64_t revision = NextRevision();
 };
 
 class GFXINDEXBUFFER {
@@ -236,13 +262,21 @@ public:
     explicit GFXINDEXBUFFER(uint32_t count);
     virtual ~GFXINDEXBUFFER() = default;
     uint16_t* Lock() { return data.data(); }
-    void Unlock() { Upload(); }
+    void Unlock()
+    {
+        revision = NextRevision();
+        Upload();
+    }
+    uint64_t Revision() const { return revision; }
 
     const uint32_t count;
 
 protected:
     virtual void Upload() = 0;
     std::vector<uint16_t> data;
+
+private:
+    uint64_t revision = NextRevision();
 };
 
 // The 2D sprite drawer. Draw places the texture's whole image, (0, 0) to
@@ -284,6 +318,9 @@ struct GFXQUALITY {
     // texts stay at the viewport's own resolution.
     bool sceneAtBackBufferSize = false;
 };
+
+// Appends the choices one by one, the struct's padding left out.
+void AppendQuality(std::vector<uint8_t>& bytes, const GFXQUALITY& quality);
 
 class GFXDEVICE {
 public:
@@ -366,6 +403,12 @@ public:
     // the viewport's present size is kept.
     virtual void KeepScene() = 0;
     virtual bool DrawKeptScene() = 0;
+
+    // Appends, byte by byte, every state a draw reads: render and stage
+    // states, transforms, material, lights, the hemisphere light, the
+    // texture and buffers bound (by revision) and the quality. Two equal
+    // descriptions draw the same calls alike.
+    virtual void DescribeState(std::vector<uint8_t>& bytes) const = 0;
 
     // What the device spends on the picture from the next frame on.
     virtual void SetQuality(const GFXQUALITY& quality) = 0;

@@ -184,6 +184,22 @@ bool RECORDINGDEVICE::DrawKeptScene()
     return sceneKept;
 }
 
+void RECORDINGDEVICE::DescribeState(std::vector<uint8_t>& bytes) const
+{
+    AppendBytes(bytes, renderStates);
+    AppendBytes(bytes, stageStates);
+    AppendBytes(bytes, transforms);
+    AppendBytes(bytes, material);
+    AppendBytes(bytes, lights);
+    AppendBytes(bytes, lightEnabled);
+    AppendBytes(bytes, hemisphereSky);
+    AppendBytes(bytes, hemisphereGround);
+    AppendBytes(bytes, texture ? texture->revision : uint64_t(0));
+    AppendBytes(bytes, stream ? stream->Revision() : uint64_t(0));
+    AppendBytes(bytes, indices ? indices->Revision() : uint64_t(0));
+    AppendQuality(bytes, quality);
+}
+
 void RECORDINGDEVICE::DrawIndexedTriangleList(int32_t baseVertex, uint32_t startIndex, uint32_t triangleCount)
 {
     Record({CALL_DRAWINDEXED, baseVertex, startIndex, triangleCount});

@@ -73,6 +73,7 @@ public:
     void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) override;
     void KeepScene() override;
     bool DrawKeptScene() override;
+    void DescribeState(std::vector<uint8_t>& bytes) const override;
     void SetQuality(const GFXQUALITY& chosen) override { quality = chosen; }
     bool RendersInSoftware() const override { return software; }
 

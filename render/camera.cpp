@@ -58,7 +58,7 @@ void CRENDERER::UpdateCameraVectors()
 void CRENDERER::ApplyView()
 {
     if (device)
-        device->SetTransform(TRANSFORM_VIEW, view);
+        Device()->SetTransform(TRANSFORM_VIEW, view);
 }
 
 bool IsInViewCone(VECTOR position)

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "platform/files.h"
@@ -75,6 +74,7 @@ void CRENDERER::ReleaseDevice()
     ReleaseFont();
     panelSprite.reset();
     panelTexture.reset();
+    sceneList.reset();
     device.reset();
 }
 
@@ -100,6 +100,7 @@ void CRENDERER::CreateDevice(int32_t width, int32_t height, bool windowed)
         g_Running = false;
         return;
     }
+    sceneList = std::make_unique<SCENELIST>(*device);
     if (!g_VerticalSync)
         device->SetVerticalSync(false);
     FitPictureToScreen();
@@ -154,7 +155,7 @@ void CRENDERER::SetCachedState(bool& cached, bool on, GFX_RENDERSTATE state, uin
 {
     if (!device || cached == on)
         return;
-    device->SetRenderState(state, value);
+    Device()->SetRenderState(state, value);
     cached = on;
 }
 
@@ -182,7 +183,7 @@ void CRENDERER::SetPerspective(float fovDegrees, float aspect, float zNear, floa
 void CRENDERER::ApplyProjection()
 {
     if (device)
-        device->SetTransform(TRANSFORM_PROJECTION, projection);
+        Device()->SetTransform(TRANSFORM_PROJECTION, projection);
 }
 
 void CRENDERER::SetFog(bool enable, float start, float end, float r, float g, float b, float a)
@@ -190,10 +191,11 @@ void CRENDERER::SetFog(bool enable, float start, float end, float r, float g, fl
     SetFogEnable(enable);
     if (!enable || !device)
         return;
-    device->SetRenderState(STATE_FOGSTART, FloatBits(start));
-    device->SetRenderState(STATE_FOGEND, FloatBits(end));
-    device->SetRenderState(STATE_FOGTABLEMODE, FOG_LINEAR);
-    device->SetRenderState(STATE_FOGCOLOR, PackColour(r, g, b, a));
+    GFXDEVICE& d = *Device();
+    d.SetRenderState(STATE_FOGSTART, FloatBits(start));
+    d.SetRenderState(STATE_FOGEND, FloatBits(end));
+    d.SetRenderState(STATE_FOGTABLEMODE, FOG_LINEAR);
+    d.SetRenderState(STATE_FOGCOLOR, PackColour(r, g, b, a));
 }
 
 void CRENDERER::DrawFrame()
@@ -204,8 +206,7 @@ void CRENDERER::DrawFrame()
     if (!device->BeginScene())
         return;
     device->Clear(clearColour, 1.0f, 0);
-    if (!ShowKeptScene())
-        DrawScene();
+    DrawScene();
     SpritePass();
     DrawTexts();
     DrawScreenshotNotice();
@@ -262,24 +263,26 @@ bool CRENDERER::SaveRequestedScreenshot()
 
 void CRENDERER::DrawScene()
 {
+    sceneList->Begin();
     DrawSky();
     objectsDrawn = 0;
     primitivesDrawn = 0;
     LightPass();
     DrawPass();
-    sceneKept = holdScene;
-    if (!holdScene)
+    sceneList->End();
+    sceneStill = sceneList->SameAsKept() && device->DrawKeptScene();
+    if (sceneStill) {
+        sceneList->Play(false);
         return;
-    device->KeepScene();
-    keptView = view;
-    keptProjection = projection;
-}
-
-bool CRENDERER::ShowKeptScene()
-{
-    auto same = [](const MATRIX& a, const MATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    return holdScene && sceneKept && same(keptView, view) && same(keptProjection, projection) &&
-           device->DrawKeptScene();
+    }
+    sceneList->Play(true);
+    // A scene making the last frame's calls again has come to stand still,
+    // most likely: its picture is kept. A moving one is not copied each
+    // frame for nothing.
+    if (sceneList->CallsAsLast()) {
+        device->KeepScene();
+        sceneList->Keep();
+    }
 }
 
 void SetWidescreen(bool on)

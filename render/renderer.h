@@ -9,6 +9,7 @@
 
 #include "math/transform.h"
 #include "platform/gfx.h"
+#include "platform/gfx_scenelist.h"
 
 constexpr int TEXTURE_NAME_LENGTH = 128;
 
@@ -84,7 +85,8 @@ public:
     bool HasDevice() const { return device != nullptr; }
     // The device scene objects draw through; null before CreateDevice and
     // when no device could be made, and then drawing code does nothing.
-    GFXDEVICE* Device() const { return device.get(); }
+    // While the 3D scene is drawn, the list that holds it back.
+    GFXDEVICE* Device() const { return sceneList && sceneList->Recording() ? sceneList.get() : device.get(); }
     int32_t TextureCount() const { return int32_t(textures.size()); }
     // The backdrop drawn right after each frame's clear (render/sky.h); a
     // texture of the cache, or none for the plain clear colour.
@@ -118,6 +120,8 @@ public:
     int16_t fontWidth = 0;
     uint32_t objectsDrawn = 0;
     uint32_t primitivesDrawn = 0;
+    // The last frame showed the kept picture: its 3D scene stood still.
+    bool sceneStill = false;
     const uint32_t clearColour = 0xFF404040;
     VECTOR cameraForward{0, 0, 1};
     VECTOR cameraUp{0, 1, 0};
@@ -126,20 +130,15 @@ public:
     MATRIX projection;
     MATRIX view;
     MATRIX camera;
-    // Set while the world stands still: the scene (sky, lights, objects) is
-    // then drawn once and its copy shown under the 2D layer and the texts of
-    // the frames after, for as long as the view and projection stay as they
-    // were.
-    bool holdScene = false;
 
 private:
     // Sets one of the nine cached states when it differs from the cache.
     void SetCachedState(bool& cached, bool on, GFX_RENDERSTATE state, uint32_t value);
     void DrawSky();
-    // The sky and the passes of the 3D scene, kept when the scene is held.
+    // The sky and the passes of the 3D scene, made into a list of calls:
+    // when it equals the list whose picture the device keeps, that picture
+    // shows instead of the scene drawn again.
     void DrawScene();
-    // False when the scene must be drawn again.
-    bool ShowKeptScene();
     void DrawPanels();
     // "SCREENSHOT SAVED" (or that it was not) for two seconds after.
     void DrawScreenshotNotice();
@@ -153,10 +152,7 @@ private:
     std::unique_ptr<TEXTURE> panelTexture;
     std::unique_ptr<GFXSPRITE> panelSprite;
     TEXTURE* sky = nullptr;
-    // Whether the scene last drawn was kept, and the view and projection it
-    // was kept with.
-    bool sceneKept = false;
-    MATRIX keptView, keptProjection;
+    std::unique_ptr<SCENELIST> sceneList;
     // The 4:3 width the game asked the device for.
     int32_t designWidth = 0;
     // The last perspective, made again when the picture's width changes.

@@ -92,5 +92,5 @@ void CRENDERER::DrawSky()
         return;
     std::vector<SKYVERTEX> triangles =
         BuildSkyGrid(camera, projection, screenWidth, screenHeight, float(sky->width) / float(sky->height));
-    device->DrawSky(sky, triangles.data(), uint32_t(triangles.size()));
+    Device()->DrawSky(sky, triangles.data(), uint32_t(triangles.size()));
 }

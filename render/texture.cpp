@@ -76,13 +76,13 @@ void CRENDERER::SetTextureStage(int32_t stage, TEXTURE* texture)
     if (!device)
         return;
     if (stage == 0) {
-        device->SetTextureStageState(0, STAGE_COLOROP, STAGEOP_MODULATE);
-        device->SetTextureStageState(0, STAGE_COLORARG1, STAGEARG_TEXTURE);
-        device->SetTextureStageState(0, STAGE_COLORARG2, STAGEARG_CURRENT);
-        device->SetTextureStageState(0, STAGE_ALPHAOP, STAGEOP_SELECTARG1);
-        device->SetTextureStageState(0, STAGE_ALPHAARG1, STAGEARG_TEXTURE);
+        Device()->SetTextureStageState(0, STAGE_COLOROP, STAGEOP_MODULATE);
+        Device()->SetTextureStageState(0, STAGE_COLORARG1, STAGEARG_TEXTURE);
+        Device()->SetTextureStageState(0, STAGE_COLORARG2, STAGEARG_CURRENT);
+        Device()->SetTextureStageState(0, STAGE_ALPHAOP, STAGEOP_SELECTARG1);
+        Device()->SetTextureStageState(0, STAGE_ALPHAARG1, STAGEARG_TEXTURE);
     }
-    device->SetTextureStageState(stage + 1, STAGE_COLOROP, STAGEOP_DISABLE);
-    device->SetTextureStageState(stage + 1, STAGE_ALPHAOP, STAGEOP_DISABLE);
-    device->SetTexture(stage, texture);
+    Device()->SetTextureStageState(stage + 1, STAGE_COLOROP, STAGEOP_DISABLE);
+    Device()->SetTextureStageState(stage + 1, STAGE_ALPHAOP, STAGEOP_DISABLE);
+    Device()->SetTexture(stage, texture);
 }

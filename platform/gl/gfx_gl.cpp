@@ -171,7 +171,7 @@ void ShowBlankFrame(SDL_Window* sdl)
     // Nothing shows a torn black frame: it need not wait for the retrace
     // (the device chooses the interval for its own frames).
     SDL_GL_SetSwapInterval(0);
-    glClearColor(0, 0, 0, 1);
+    glstate::ClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(sdl);
 }
@@ -376,6 +376,9 @@ GLDEVICE::~GLDEVICE()
     glDeleteRenderbuffers(1, &keptColour);
     glDeleteFramebuffers(1, &keptFramebuffer);
     glDeleteRenderbuffers(1, &sceneColour);
+    glDeleteTextures(1, &sceneTexture);
+    glDeleteSamplers(1, &pictureSampler);
+    glDeleteProgram(programPicture);
     glDeleteRenderbuffers(1, &sceneDepth);
     glDeleteFramebuffers(1, &sceneFramebuffer);
     glDeleteRenderbuffers(1, &resolvedColour);
@@ -735,7 +738,10 @@ PROGRAM3D* GLDEVICE::Program3DFor()
     bool modulate = texture && modulates(STAGE_COLOROP, STAGE_COLORARG1, STAGE_COLORARG2) &&
                     modulates(STAGE_ALPHAOP, STAGE_ALPHAARG1, STAGE_ALPHAARG2);
     bool fog = LinearFogOn();
-    bool specular = renderStates[STATE_SPECULARENABLE] != 0;
+    // The highlight's terms cost every pixel two more inputs; a material that
+    // cannot shine, the terrain's, adds nothing with them.
+    bool shines = material.power > 0 && (material.specular.r > 0 || material.specular.g > 0 || material.specular.b > 0);
+    bool specular = renderStates[STATE_SPECULARENABLE] && renderStates[STATE_LIGHTING] && shines;
     PROGRAM3D& program = programs3D[modulate][fog][specular];
     if (!program.attempted)
         BuildProgram3D(program, modulate, fog, specular);
@@ -879,12 +885,25 @@ bool GLDEVICE::MakeSceneTarget(int32_t width, int32_t height, int32_t samples)
         glGenRenderbuffers(1, &sceneDepth);
     }
     const GLsizei asked = samples > 1 ? samples : 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour);
+    if (samples > 1) {
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour);
+    } else {
+        // Only a picture of another size than the viewport's is drawn
+        // off screen without multisampling: it is stretched.
+        MakePictureObjects();
+        // It stays bound on its unit.
+        glstate::ActiveTexture(GL_TEXTURE0 + PICTURE_TEXTURE_UNIT);
+        glstate::BindTexture(sceneTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glstate::ActiveTexture(GL_TEXTURE0);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete && samples > 1) {
@@ -916,8 +935,47 @@ void GLDEVICE::ShowScene()
         CopyPixels(sceneFramebuffer, sceneViewport, resolvedFramebuffer, sceneViewport);
         shown = resolvedFramebuffer;
     }
-    CopyPixels(shown, sceneViewport, 0, viewport, stretched ? GL_LINEAR : GL_NEAREST);
+    if (stretched && sceneSamples == 1 && programPicture)
+        StretchPicture();
+    else
+        CopyPixels(shown, sceneViewport, 0, viewport, stretched ? GL_LINEAR : GL_NEAREST);
     DropScene();
+}
+
+void GLDEVICE::MakePictureObjects()
+{
+    if (sceneTexture)
+        return;
+    glGenTextures(1, &sceneTexture);
+    glGenSamplers(1, &pictureSampler);
+    glSamplerParameteri(pictureSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(pictureSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(pictureSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(pictureSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindSampler(PICTURE_TEXTURE_UNIT, pictureSampler);
+    programPicture = BuildProgramPicture();
+}
+
+// What a linear blit gives: each window pixel reads the picture bilinearly
+// at its centre's place.
+void GLDEVICE::StretchPicture()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glstate::Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glstate::UseProgram(programPicture);
+    program3DInUse = false;
+    glstate::Enable(GL_BLEND, false);
+    glstate::Enable(GL_DEPTH_TEST, false);
+    glstate::DepthMask(false);
+    glstate::Enable(GL_CULL_FACE, false);
+    glstate::Enable(GL_STENCIL_TEST, false);
+    glstate::PolygonMode(GL_FILL);
+    // The corners come from the vertex's number; the core profile still
+    // asks for a vertex array bound, any one.
+    glstate::BindVertexArray(arraySky);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glstate::BindVertexArray(0);
+    ApplyAllRenderStates();
 }
 
 void GLDEVICE::DropScene()
@@ -1015,6 +1073,22 @@ bool GLDEVICE::DrawKeptScene()
     FlushSprites();
     CopyPixels(keptFramebuffer, {0, 0, keptWidth, keptHeight}, 0, viewport);
     return true;
+}
+
+void GLDEVICE::DescribeState(std::vector<uint8_t>& bytes) const
+{
+    AppendBytes(bytes, renderStates);
+    AppendBytes(bytes, stageStates);
+    AppendBytes(bytes, transforms);
+    AppendBytes(bytes, material);
+    AppendBytes(bytes, lights);
+    AppendBytes(bytes, lightEnabled);
+    AppendBytes(bytes, hemisphereSky);
+    AppendBytes(bytes, hemisphereGround);
+    AppendBytes(bytes, texture ? texture->revision : uint64_t(0));
+    AppendBytes(bytes, stream ? stream->Revision() : uint64_t(0));
+    AppendBytes(bytes, indices ? indices->Revision() : uint64_t(0));
+    AppendQuality(bytes, quality);
 }
 
 void GLDEVICE::EndScene()

@@ -159,6 +159,9 @@ struct PROGRAMSKY {
 
 // The sky samples on a unit of its own, so its wrapping sampler stays bound.
 constexpr GLuint SKY_TEXTURE_UNIT = 3;
+// So does the 3D picture stretched onto a larger window, with its clamping
+// one.
+constexpr GLuint PICTURE_TEXTURE_UNIT = 4;
 
 // Zero when a program does not compile or link.
 // `modulate`: for the stage that modulates the colour and its alpha by the
@@ -167,6 +170,8 @@ constexpr GLuint SKY_TEXTURE_UNIT = 3;
 bool BuildProgram3D(PROGRAM3D& program, bool modulate, bool fog, bool specular);
 bool BuildProgram2D(PROGRAM2D& program);
 bool BuildProgramSky(PROGRAMSKY& program);
+// The viewport covered by the picture on its unit; zero where it fails.
+GLuint BuildProgramPicture();
 bool BuildProgramSprite(PROGRAMSPRITE& program, bool fog, bool soft);
 
 class GLDEVICE : public GFXDEVICE {
@@ -199,6 +204,7 @@ public:
     void DrawSky(TEXTURE* texture, const SKYVERTEX* vertices, uint32_t count) override;
     void KeepScene() override;
     bool DrawKeptScene() override;
+    void DescribeState(std::vector<uint8_t>& bytes) const override;
     void SetQuality(const GFXQUALITY& chosen) override;
     bool RendersInSoftware() const override { return software; }
 
@@ -274,6 +280,8 @@ private:
     // Puts the 3D scene drawn off screen onto the window's viewport; what
     // is drawn next goes to the window.
     void ShowScene();
+    void StretchPicture();
+    void MakePictureObjects();
     // Leaves the scene drawn off screen unshown: the kept one replaces it.
     void DropScene();
 
@@ -316,6 +324,10 @@ private:
     // The 3D scene's framebuffer, made when the quality first asks for it:
     // multisampled, or of the back buffer's size on a larger viewport.
     GLuint sceneFramebuffer = 0, sceneColour = 0, sceneDepth = 0;
+    // A picture that is stretched is a texture, drawn onto the window by a
+    // program of one texture read: Mesa's software blit takes as long for
+    // it as the whole 3D scene.
+    GLuint sceneTexture = 0, pictureSampler = 0, programPicture = 0;
     int32_t sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
     // A multisampled scene is resolved here first, at its own place and
     // format, as OpenGL 3.3 asks of a resolve, then copied to the window.

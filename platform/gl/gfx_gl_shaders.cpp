@@ -299,6 +299,31 @@ void main()
 }
 )";
 
+// The viewport's four corners as a strip, the picture's on them.
+const char* const VERTEX_PICTURE = R"(#version 330 core
+out vec2 uv;
+
+void main()
+{
+    vec2 corner = vec2((gl_VertexID & 1) == 1 ? 1.0 : -1.0, gl_VertexID >= 2 ? 1.0 : -1.0);
+    gl_Position = vec4(corner, 0.0, 1.0);
+    uv = corner * 0.5 + 0.5;
+}
+)";
+
+const char* const FRAGMENT_PICTURE = R"(#version 330 core
+in vec2 uv;
+
+uniform sampler2D picture;
+
+out vec4 fragment;
+
+void main()
+{
+    fragment = texture(picture, uv);
+}
+)";
+
 GLuint CompileShader(GLenum kind, const char* source)
 {
     GLuint shader = glCreateShader(kind);
@@ -429,6 +454,16 @@ bool BuildProgramSky(PROGRAMSKY& p)
     glstate::UseProgram(p.program);
     glstate::Uniform1i(glGetUniformLocation(p.program, "sky"), GLint(SKY_TEXTURE_UNIT));
     return true;
+}
+
+GLuint BuildProgramPicture()
+{
+    GLuint program = LinkProgram(VERTEX_PICTURE, FRAGMENT_PICTURE);
+    if (!program)
+        return 0;
+    glstate::UseProgram(program);
+    glstate::Uniform1i(glGetUniformLocation(program, "picture"), GLint(PICTURE_TEXTURE_UNIT));
+    return program;
 }
 
 bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog, bool soft)

@@ -56,6 +56,7 @@ protected:
         app = new TESTAPP();
         g_Renderer->screenWidth = 1024;
         g_Renderer->screenHeight = 768;
+        g_Renderer->sceneStill = false;
     }
     void TearDown() override
     {
@@ -200,9 +201,11 @@ TEST_F(FrameDriver, TheFrameRateCountsDrawnFramesNotPassesOfTheLoop)
     }
 }
 
-TEST_F(FrameDriver, PausedTheStillWorldIsDrawnEveryFourthStep)
+// The renderer says whether its last frame's 3D scene stood still (shown
+// from the kept picture); this is the pace that follows from it.
+TEST_F(FrameDriver, AStillWorldIsDrawnEveryFourthStep)
 {
-    g_Paused = true;
+    g_Renderer->sceneStill = true;
     int drawn = 0;
     for (int frame = 0; frame < 40; ++frame) {
         g_InstantFps = 0;
@@ -211,9 +214,9 @@ TEST_F(FrameDriver, PausedTheStillWorldIsDrawnEveryFourthStep)
     }
     EXPECT_EQ(drawn, 10);
     EXPECT_NEAR(g_InstantFps, 1 / (4 * STEP_SECONDS), 0.5f);
-    g_Paused = false;
+    g_Renderer->sceneStill = false;
     RunFrame(STEP_SECONDS);
-    EXPECT_NEAR(g_InstantFps, 1 / STEP_SECONDS, 1);  // play is drawn every frame again
+    EXPECT_NEAR(g_InstantFps, 1 / STEP_SECONDS, 1);  // a moving world is drawn every frame again
 }
 
 TEST_F(FrameDriver, ATapBetweenStepsIsOnePressForTheNextStepOnly)

@@ -335,8 +335,9 @@ TEST(AssetFiles, FlipbooksHoldDistinctFramesWithClearCellBorders)
             SCOPED_TRACE(k);
             RGBAIMAGE frame = Frame(atlas, FLIPBOOK_SIDE, k);
             EXPECT_GT(RingBrightness(frame, 0, 0.3), RingBrightness(frame, 0.5, 0.8) + 20) << "core hotter than edge";
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_GT(MeanDifference(frame, Frame(atlas, FLIPBOOK_SIDE, k - 1)), 0.5) << "a frame repeated";
+            }
         }
         RGBAIMAGE level = atlas;
         for (int cell = atlas.w / FLIPBOOK_SIDE; cell >= 16; cell /= 2, level = HalveAlpha(level)) {

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "game/highscores.h"
 #include "platform/gfx_recording.h"
+#include "render/camera.h"
 #include "scene/object3d.h"
 #include "support/gameharness.h"
 #include "support/harness.h"
@@ -212,14 +213,20 @@ TEST_F(FlowTest, LevelCompleteAfterTenSecondsAddsTheBonusOnceAndPlacesTheNextWav
 }
 
 // What the 3D scene shows: the camera and where each object stands.
+// The view, and the pose of each object a frame draws now (those shown and
+// in view) with its order among them.
 std::vector<float> ScenePoses()
 {
     const float* view = &g_Renderer->view.m[0][0];
     std::vector<float> poses(view, view + 16);
-    for (CGAMEOBJECT* object : g_Objects) {
-        if (auto* o = dynamic_cast<C3DOBJECT*>(object))
-            poses.insert(poses.end(), {o->position.x, o->position.y, o->position.z, o->rotation.x, o->rotation.y,
-                                       o->rotation.z, o->rotation.w, o->scale.x, o->scale.y, o->scale.z});
+    float drawn = 0;
+    for (CGAMEOBJECT* object : g_VisibleObjects) {
+        auto* o = dynamic_cast<C3DOBJECT*>(object);
+        bool culled = (object->flags & OBJ_VIEW_CULL) && (object->flags & OBJ_HAS_POSITION) && !IsInViewCone(object);
+        if (o && !culled)
+            poses.insert(poses.end(),
+                         {++drawn, o->position.x, o->position.y, o->position.z, o->rotation.x, o->rotation.y,
+                          o->rotation.z, o->rotation.w, o->scale.x, o->scale.y, o->scale.z});
     }
     return poses;
 }
@@ -240,9 +247,9 @@ void PressP(GAMEHARNESS& game)
 }
 
 // A frame may show the scene kept from an earlier one instead of drawing it
-// again, and only while nothing in it has moved since: paused in play it
-// does; on the attract screen the camera flies on, and a level's end places
-// the next wave, paused or not.
+// again, and only while nothing in it has moved since: paused in play and on
+// the attract screen it does; in play the world moves on, and a level's end
+// places the next wave, paused or not, which is drawn before it is kept.
 TEST(KeptScene, IsShownOnlyWhileNothingInItMoves)
 {
     struct CASE {
@@ -259,15 +266,15 @@ TEST(KeptScene, IsShownOnlyWhileNothingInItMoves)
          },
          [] { return g_Paused && !g_GameOver; }, true},
         {"in play", StartAGame, [] { return !g_Paused && !g_GameOver; }, false},
-        {"the attract screen with the pause left on", [](GAMEHARNESS&) { g_Paused = true; },
-         [] { return g_GameOver; }, false},
+        // Once its camera has settled over the parked ship.
+        {"the attract screen", [](GAMEHARNESS& game) { game.Run(600); }, [] { return g_GameOver; }, true},
         {"a level's end while paused",
          [](GAMEHARNESS& game) {
              StartAGame(game);
              PressP(game);
              StartLevelComplete();
          },
-         [] { return g_LevelComplete; }, false},
+         [] { return g_LevelComplete; }, true},
     };
     GAMEFOLDER folder(ORB_GAME_DIR);
     for (const CASE& c : cases) {

@@ -81,8 +81,9 @@ protected:
             float x = float(drawn->a + drawn->c) / 2, y = float(drawn->b + drawn->d) / 2;
             EXPECT_EQ(RowAt(x, y), row.row);
             EXPECT_EQ(RowAt(float(drawn->a) + 1, float(drawn->b) + 1), row.row) << "the text's corner";
-            if (all)
+            if (all) {
                 EXPECT_EQ(RowAt(4, y), POINTER_OFF_ROWS) << "beside the panel";
+            }
             highest = std::min(highest, float(drawn->b));
             lowest = std::max(lowest, float(drawn->d));
         }

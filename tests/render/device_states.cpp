@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "app/application.h"
@@ -216,33 +215,6 @@ TEST_F(RecordingRenderer, TheSkyIsDrawnRightAfterTheClearAndGoesWithTheTextures)
     ClearLog();
     renderer->DrawFrame();
     EXPECT_EQ(device->Count(CALL_DRAWSKY), 0);
-}
-
-TEST_F(RecordingRenderer, AHeldSceneIsDrawnOnceAndShownAgainUntilTheViewMovesOrTheHoldEnds)
-{
-    std::unique_ptr<TEXTURE> sky = ShowGreySky(*renderer, *device);
-    struct FRAMECASE {
-        const char* name;
-        std::function<void()> before;
-        bool drawn;
-    };
-    const FRAMECASE frames[] = {
-        {"first held frame", [&] { renderer->holdScene = true; }, true},
-        {"held again", [] {}, false},
-        {"held, the camera turned", [&] { renderer->SetCameraAngles({0, -10400, 0}, {0, 5, 0}); }, true},
-        {"held, the camera still", [] {}, false},
-        {"held, the projection changed", [&] { renderer->SetPerspective(50, 4.0f / 3.0f, 1, 50000); }, true},
-        {"hold ended", [&] { renderer->holdScene = false; }, true},
-        {"held once more", [&] { renderer->holdScene = true; }, true},
-    };
-    for (const FRAMECASE& frame : frames) {
-        frame.before();
-        ClearLog();
-        renderer->DrawFrame();
-        EXPECT_EQ(device->Count(CALL_DRAWSKY), frame.drawn) << frame.name;
-        EXPECT_EQ(device->Count(CALL_KEEPSCENE), frame.drawn && renderer->holdScene) << frame.name;
-        EXPECT_EQ(device->Count(CALL_PRESENT), 1) << frame.name;
-    }
 }
 
 TEST_F(RecordingRenderer, FrameWhoseSceneCannotBeginDrawsNothingAndKeepsTheCounts)

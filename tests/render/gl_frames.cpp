@@ -220,6 +220,23 @@ TEST_F(GlFrame, TheQualitySmoothsTheScenesEdgesByMultisamplingOrByStretchingASma
     SetGraphicsQuality(QUALITY::AUTO);
 }
 
+// The smaller picture is drawn onto the screen the right way up and round,
+// each part where the full-size picture has it.
+TEST_F(GlFrame, AStretchedPictureKeepsEachPartWhereTheFullSizeOneHasIt)
+{
+    renderer->SetLighting(false);
+    QUAD quad = MakeQuad(*device, {-40, 25, 100}, 10, {0, 0, -1});
+    for (QUALITY quality : {QUALITY::AUTO, QUALITY::LOW}) {
+        SCOPED_TRACE(testing::Message() << "quality " << int(quality));
+        SetGraphicsQuality(quality);
+        const GFXIMAGE& frame = Frame([&] { DrawQuad(*device, quad); });
+        EXPECT_EQ(PixelAt(frame, {-40, 25, 100}), 0xFFFFFFFFu) << "upper left";
+        EXPECT_EQ(PixelAt(frame, {-40, -25, 100}), CLEAR) << "lower left";
+        EXPECT_EQ(PixelAt(frame, {40, 25, 100}), CLEAR) << "upper right";
+    }
+    SetGraphicsQuality(QUALITY::AUTO);
+}
+
 TEST_F(GlFrame, AQuadFacingADirectionalLightIsLitAndOneFacingAwayGetsAmbientOnly)
 {
     LightRecord light;

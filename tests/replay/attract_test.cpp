@@ -141,8 +141,9 @@ TEST_F(AttractReplay, TheLiveKeysWorkAsOnTheAttractScreen)
         EXPECT_EQ(AttractReplayPlaying(), c.replayGoesOn);
         EXPECT_EQ(ScreenOpen(), c.screenOpens);
         EXPECT_EQ(!g_GameOver && !AttractReplayPlaying(), c.gameStarts);
-        if (c.gameStarts)
+        if (c.gameStarts) {
             EXPECT_EQ(g_Score, 0) << "not a new game";
+        }
         EXPECT_FALSE(g_Paused);
         RunReplayOut(game);
     }

@@ -210,15 +210,16 @@ TEST_F(SceneFrame, EveryDrawnClassShowsWhereTheCameraPutsIt)
     }
 }
 
-TEST_F(SceneFrame, AHeldSceneIsShownAsDrawnUnderTheTwoDLayerOfLaterFrames)
+// A scene that stands still is drawn until two frames agree, then its kept
+// picture shows under the 2D layer of the frames after, exactly as drawn;
+// anything that moves in it has it drawn again.
+TEST_F(SceneFrame, AStillSceneIsShownAsDrawnUnderTheTwoDLayerOfLaterFrames)
 {
     BuildScene();
-    g_Renderer->holdScene = true;
     GFXIMAGE drawn = Frame();
     ASSERT_GT(drawn.width, 0);
-    // The ship hidden stays in the kept scene; the 2D sprite hidden is gone
-    // at once.
-    ship->Hide();
+    EXPECT_TRUE(Frame().pixels == drawn.pixels) << "drawn again, and kept";
+    // The 2D sprite hidden is gone at once over the kept scene.
     logo->Hide();
     GFXIMAGE kept = Frame();
     ASSERT_EQ(kept.width, drawn.width);
@@ -232,7 +233,7 @@ TEST_F(SceneFrame, AHeldSceneIsShownAsDrawnUnderTheTwoDLayerOfLaterFrames)
     EXPECT_GT(differing, 0);
     EXPECT_LT(differing, kept.width * kept.height / 100);
 
-    g_Renderer->holdScene = false;
+    ship->Hide();
     GFXIMAGE redrawn = Frame();
     EXPECT_GT(Difference(PixelAt(redrawn, ship->position), PixelAt(drawn, ship->position)), 40) << "the ship gone";
 }

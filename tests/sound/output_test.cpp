@@ -204,3 +204,36 @@ TEST_F(SoundOutput, EveryKindOfWavePlaysAtItsLevel)
         }
     }
 }
+
+// A mono wave is spread into both sides as its channel mixes it. A channel
+// freed by a stop mid-sound and taken by a stereo wave, then by the mono one
+// again, plays each from its own start, untouched by the one before.
+TEST_F(SoundOutput, AChannelReusedAfterAStopPlaysEachWaveFromItsStart)
+{
+    constexpr const char* TONE = "snd/tone.wav";
+    constexpr size_t LENGTH = 4410;
+    WriteWave(HUM, int(LENGTH), AMPLITUDE);
+    WriteWave(TONE, int(LENGTH), AMPLITUDE, {.channels = 2});
+    CreateSoundManager();
+    SOUNDHANDLE hum = g_SoundManager->StartLoopedSound(HUM);
+    ASSERT_TRUE(PlayUntil([&](const std::vector<HEARDFRAME>& f) { return Count(f, Sounding) > LENGTH / 3; }));
+    g_SoundManager->StopSound(hum);
+    g_SoundManager->StartSound(TONE);
+    WaitUntilPlayedOut(g_SoundManager->playingSounds.back().voice);
+    g_SoundManager->StartSound(HUM);
+    WaitUntilPlayedOut(g_SoundManager->playingSounds.back().voice);
+
+    // The square wave is never 0, so nothing of either is dropped as silence.
+    std::vector<HEARDFRAME> heard = Heard();
+    ASSERT_GT(heard.size(), 2 * LENGTH);
+    const size_t toneStart = heard.size() - 2 * LENGTH;
+    auto expected = [](size_t frame) {
+        return (frame / 32) % 2 ? int16_t(-AMPLITUDE * AUDIO_HEADROOM) : int16_t(AMPLITUDE * AUDIO_HEADROOM);
+    };
+    for (size_t i = 0; i < heard.size(); ++i) {
+        bool tone = i >= toneStart && i < toneStart + LENGTH;
+        size_t frame = i < toneStart ? i : (i - toneStart) % LENGTH;
+        ASSERT_EQ(heard[i].left, expected(frame)) << "frame " << i;
+        ASSERT_EQ(heard[i].right, tone ? -expected(frame) : expected(frame)) << "frame " << i;
+    }
+}
