@@ -9,7 +9,6 @@ trap cleanup EXIT
 
 SCORE_LINE="0 0 100 15"
 make_folder "$1"
-own_display
 run_game
 
 start_play
