@@ -152,6 +152,10 @@ void CINPUT::UpdateMouse()
         return;
     }
     pointerFree = pointerMoved = false;
+    // The window's clicks are the free pointer's; while the mouse flies,
+    // they are read from the device, and one left waiting would be a click
+    // on the next screen that frees the pointer.
+    g_MouseButtonTaps = 0;
     MOUSESTATE state;
     if (ReadPlatformMouse(state)) {
         TakeMotionShare(state);

@@ -166,6 +166,28 @@ TEST_F(MouseTest, UnacquiredMouseFollowsTheMessageByteAndRepeatsItsMotion)
     EXPECT_EQ(g_Input->mouseMotion.z, 0.0f);
 }
 
+// Thrust and fire in flight are the flying mouse's: a menu opened later,
+// which frees the pointer, sees none of them as a fresh click (a right
+// click there goes back, and would close the menu as it opens).
+TEST_F(MouseTest, ClicksInFlightAreNoPressOnTheScreenThatOpensAfter)
+{
+    PushMouseButton(SDL_BUTTON_RIGHT, true);
+    Step();
+    PushMouseButton(SDL_BUTTON_RIGHT, false);
+    PushMouseButton(SDL_BUTTON_LEFT, true);
+    PushMouseButton(SDL_BUTTON_LEFT, false);
+    // What the window's button messages leave, as the program dispatches
+    // them (this fixture only pumps).
+    g_MouseButtonTaps = 1 | 2;
+    Step();
+    Step();
+    UnacquireMouse();
+    Step();
+    EXPECT_FALSE(MouseButtonPressed(1));
+    EXPECT_FALSE(MouseButtonPressed(2));
+    AcquireMouse();
+}
+
 TEST_F(MouseTest, DeactivatedMouseRestsUntilTheGameIsBackInFront)
 {
     PushMouseButton(SDL_BUTTON_RIGHT, true);
