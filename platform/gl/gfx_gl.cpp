@@ -942,17 +942,24 @@ void GLDEVICE::ShowScene()
     DropScene();
 }
 
+GLuint MakeLinearSampler(GLuint unit, GLint acrossWrap)
+{
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, acrossWrap);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindSampler(unit, sampler);
+    return sampler;
+}
+
 void GLDEVICE::MakePictureObjects()
 {
     if (sceneTexture)
         return;
     glGenTextures(1, &sceneTexture);
-    glGenSamplers(1, &pictureSampler);
-    glSamplerParameteri(pictureSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(pictureSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(pictureSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(pictureSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindSampler(PICTURE_TEXTURE_UNIT, pictureSampler);
+    pictureSampler = MakeLinearSampler(PICTURE_TEXTURE_UNIT, GL_CLAMP_TO_EDGE);
     programPicture = BuildProgramPicture();
 }
 

@@ -173,6 +173,9 @@ bool BuildProgramSky(PROGRAMSKY& program);
 // The viewport covered by the picture on its unit; zero where it fails.
 GLuint BuildProgramPicture();
 bool BuildProgramSprite(PROGRAMSPRITE& program, bool fog, bool soft);
+// A sampler that filters linearly, clamped top and bottom and across as
+// `acrossWrap` says, bound on its unit for good.
+GLuint MakeLinearSampler(GLuint unit, GLint acrossWrap);
 
 class GLDEVICE : public GFXDEVICE {
 public:

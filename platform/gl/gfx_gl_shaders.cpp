@@ -385,6 +385,18 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
     return LinkShaders(CompileShader(GL_VERTEX_SHADER, vertexSource), CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
 }
 
+// A program whose one image is read through the texture unit given, where
+// its sampler stays; 0 when it does not link.
+GLuint LinkProgramSampling(const char* vertexSource, const char* fragmentSource, const char* image, GLint unit)
+{
+    GLuint program = LinkProgram(vertexSource, fragmentSource);
+    if (!program)
+        return 0;
+    glstate::UseProgram(program);
+    glstate::Uniform1i(glGetUniformLocation(program, image), unit);
+    return program;
+}
+
 }  // namespace
 
 bool BuildProgram3D(PROGRAM3D& p, bool modulate, bool fog, bool specular)
@@ -435,35 +447,26 @@ bool BuildProgram3D(PROGRAM3D& p, bool modulate, bool fog, bool specular)
 
 bool BuildProgram2D(PROGRAM2D& p)
 {
-    p.program = LinkProgram(VERTEX_2D, FRAGMENT_2D);
+    // The 2D layer samples on its own unit, away from stage 0's filters.
+    p.program = LinkProgramSampling(VERTEX_2D, FRAGMENT_2D, "image", 1);
     if (!p.program)
         return false;
     p.targetSize = glGetUniformLocation(p.program, "targetSize");
-    glstate::UseProgram(p.program);
-    // The 2D layer samples on its own unit, away from stage 0's filters.
-    glstate::Uniform1i(glGetUniformLocation(p.program, "image"), 1);
     return true;
 }
 
 bool BuildProgramSky(PROGRAMSKY& p)
 {
-    p.program = LinkProgram(VERTEX_SKY, FRAGMENT_SKY);
+    p.program = LinkProgramSampling(VERTEX_SKY, FRAGMENT_SKY, "sky", GLint(SKY_TEXTURE_UNIT));
     if (!p.program)
         return false;
     p.targetSize = glGetUniformLocation(p.program, "targetSize");
-    glstate::UseProgram(p.program);
-    glstate::Uniform1i(glGetUniformLocation(p.program, "sky"), GLint(SKY_TEXTURE_UNIT));
     return true;
 }
 
 GLuint BuildProgramPicture()
 {
-    GLuint program = LinkProgram(VERTEX_PICTURE, FRAGMENT_PICTURE);
-    if (!program)
-        return 0;
-    glstate::UseProgram(program);
-    glstate::Uniform1i(glGetUniformLocation(program, "picture"), GLint(PICTURE_TEXTURE_UNIT));
-    return program;
+    return LinkProgramSampling(VERTEX_PICTURE, FRAGMENT_PICTURE, "picture", GLint(PICTURE_TEXTURE_UNIT));
 }
 
 bool BuildProgramSprite(PROGRAMSPRITE& p, bool fog, bool soft)

@@ -6,13 +6,8 @@
 
 void GLDEVICE::CreateSkyObjects()
 {
-    glGenSamplers(1, &skySampler);
-    glSamplerParameteri(skySampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(skySampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Around the horizon the image repeats; up and down it ends.
-    glSamplerParameteri(skySampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(skySampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindSampler(SKY_TEXTURE_UNIT, skySampler);
+    skySampler = MakeLinearSampler(SKY_TEXTURE_UNIT, GL_REPEAT);
     glGenVertexArrays(1, &arraySky);
     glGenBuffers(1, &bufferSky);
     glstate::BindVertexArray(arraySky);
