@@ -15,8 +15,7 @@ peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"; }
 
 make_folder "$game"
 run_game
-# shellcheck disable=SC2086
-[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "no attract screen with intact assets"
+attract_shown || fail "no attract screen with intact assets"
 intact_peak=$(peak_kb)
 stop_game
 echo "intact assets: peak ${intact_peak} kB"
@@ -28,8 +27,7 @@ sed -i '0,/^  [0-9]*;$/s//  100000000;/' x/bigship1_01.x
 grep -q '^  100000000;$' x/bigship1_01.x || fail "the mesh's count was not changed"
 
 run_game
-# shellcheck disable=SC2086
-[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "no attract screen with damaged assets"
+attract_shown || fail "no attract screen with damaged assets"
 # shellcheck disable=SC2086
 grab score.png 0 0 100 15
 [ "$(count score.png "$WHITE")" -gt 10 ] || fail "no HUD with damaged assets"

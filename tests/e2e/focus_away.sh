@@ -13,7 +13,6 @@ run_game
 start_play
 
 # Picture rectangles: x y w h.
-SHIPS_COUNT="28 15 24 15"
 WORLD="100 430 800 270"
 
 # still <seconds>: whether the world stands still over that time.

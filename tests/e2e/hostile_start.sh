@@ -18,8 +18,7 @@ check_run() {
   local what=$1 radar=$2
   shift 2
   run_game "$@"
-  # shellcheck disable=SC2086
-  [ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "$what: no attract screen"
+  attract_shown || fail "$what: no attract screen"
   # shellcheck disable=SC2086
   grab score.png $SCORE_LINE
   [ "$(count score.png "$WHITE")" -gt 10 ] || fail "$what: no HUD"

@@ -57,8 +57,7 @@ for _ in $(seq 1 20); do
 done
 [ -f "$settings" ] || fail "fire on the first start's card wrote no $settings"
 echo "first start: the controls card, then the settings kept: ok"
-# shellcheck disable=SC2086
-[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "no attract screen"
+attract_shown || fail "no attract screen"
 echo "attract screen from an unrelated folder: ok"
 
 # Only a game that scored is saved, and whether the bombs dropped on the

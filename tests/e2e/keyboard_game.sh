@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A game from the keyboard alone, through the real binary and real X keys,
-# as the HUD shows it: Z starts it, Up thrusts (the fuel falls), E and
-# Page Down choose the next weapon and Q and Page Up the previous one, X
-# drops a bomb (the count falls), and the menu's End game brings the attract
-# screen back.
+# as the HUD shows it: Z starts it, E and Page Down choose the next weapon
+# and Q and Page Up the previous one, Up thrusts (the fuel falls), X drops a
+# bomb (the count falls), and the menu's End game brings the attract
+# screen back, through name entry if the bomb scored.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/screen.bash"
 trap cleanup EXIT
@@ -38,6 +38,31 @@ snapshot() {
   keep "$file" "$test"
 }
 
+# key_changes <key> <test> <rect...>: presses the key and waits until the
+# kept pixels of the rect change. The stations' guns can wreck the ship at
+# any moment, and a wreck takes no keys; the ship count falls as the next
+# ship comes, which then gets the key again.
+key_changes() {
+  local key=$1 test=$2
+  shift 2
+  for _ in 1 2 3 4 5 6; do
+    # shellcheck disable=SC2086
+    snapshot ships.png "$GREEN_CORE" $SHIPS_COUNT
+    snapshot before.png "$test" "$@"
+    press "$key"
+    for _ in $(seq 1 40); do
+      snapshot now.png "$test" "$@"
+      [ "$(differ now.png before.png)" -gt 8 ] && return 0
+      # shellcheck disable=SC2086
+      snapshot ships_now.png "$GREEN_CORE" $SHIPS_COUNT
+      [ "$(differ ships_now.png ships.png)" -gt 8 ] && continue 2
+      sleep 0.25
+    done
+    return 1
+  done
+  return 1
+}
+
 press z
 for _ in $(seq 1 20); do
   # shellcheck disable=SC2086
@@ -48,6 +73,18 @@ done
 echo "Z starts the game: ok"
 
 # shellcheck disable=SC2086
+snapshot bombs.png "$BLUE" $WEAPON_LINE
+for key in e Next q Prior; do
+  # shellcheck disable=SC2086
+  key_changes "$key" "$BLUE" $WEAPON_LINE || fail "$key does not change the weapon"
+done
+# Two steps forward and two back: the bombs again, as they were.
+# shellcheck disable=SC2086
+snapshot now.png "$BLUE" $WEAPON_LINE
+[ "$(differ now.png bombs.png)" -le 8 ] || fail "Q and Page Up do not come back to the bombs"
+echo "E, Page Down, Q and Page Up choose the weapon: ok"
+
+# shellcheck disable=SC2086
 snapshot fuel.png "$GREEN_CORE" $FUEL_LINE
 timeout 10 xdotool keydown Up
 # shellcheck disable=SC2086
@@ -56,23 +93,7 @@ timeout 10 xdotool keyup Up
 echo "Up thrusts: ok"
 
 # shellcheck disable=SC2086
-snapshot bombs.png "$BLUE" $WEAPON_LINE
-for key in e Next q Prior; do
-  # shellcheck disable=SC2086
-  snapshot before.png "$BLUE" $WEAPON_LINE
-  press "$key"
-  # shellcheck disable=SC2086
-  changes before.png "$BLUE" $WEAPON_LINE || fail "$key does not change the weapon"
-done
-# Two steps forward and two back: the bombs again, as they were.
-# shellcheck disable=SC2086
-snapshot now.png "$BLUE" $WEAPON_LINE
-[ "$(differ now.png bombs.png)" -le 8 ] || fail "Q and Page Up do not come back to the bombs"
-echo "E, Page Down, Q and Page Up choose the weapon: ok"
-
-press x
-# shellcheck disable=SC2086
-changes bombs.png "$BLUE" $WEAPON_LINE || fail "X drops no bomb (the count stays)"
+key_changes x "$BLUE" $WEAPON_LINE || fail "X drops no bomb (the count stays)"
 echo "X drops a bomb: ok"
 
 press Escape
@@ -81,7 +102,13 @@ shown "$RESUME_ROW" || fail "Escape in play shows no menu"
 press Up
 press Up
 press Return
-# shellcheck disable=SC2086
-[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "the menu's End game does not bring the attract screen"
+# The bomb can have wrecked a station on its way down: a game that scored
+# asks for a name, typed from the keyboard too, before the attract screen.
+wait_game_end 40 1
+if [ "$game_end" = entry ]; then
+  timeout 20 xdotool type --delay 150 "Keys"
+  press Return
+  attract_shown || fail "no attract screen after the name"
+fi
 echo "End game from the keyboard: ok"
 stop_game

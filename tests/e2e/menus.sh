@@ -177,8 +177,7 @@ shown "$RESUME_ROW" || fail "no menu for End game"
 press Up
 press Up
 press Return
-# shellcheck disable=SC2086
-[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "End game with no score does not bring the attract screen"
+attract_shown || fail "End game with no score does not bring the attract screen"
 echo "End game: ok"
 
 # The rebound key starts the next game; the old one no longer does.
@@ -235,8 +234,7 @@ stop_game
 rm "$settings"
 mkfifo "$settings"
 run_game
-# shellcheck disable=SC2086
-[ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] || fail "no attract screen with a FIFO for settings"
+attract_shown || fail "no attract screen with a FIFO for settings"
 grep -q "settings.ini is not a readable file" game.err || fail "the FIFO is not named on stderr"
 stop_game
 [ -p "$settings" ] || fail "the FIFO was written over"

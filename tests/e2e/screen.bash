@@ -222,7 +222,19 @@ most() {
   echo "$best"
 }
 
+# attract_shown: waits until the attract screen's pulsing "PRESS FIRE
+# BUTTON TO PLAY" shows; a loaded machine can take seconds to get there.
+attract_shown() {
+  for _ in $(seq 1 10); do
+    # shellcheck disable=SC2086
+    [ "$(most 4 "$RED" $PRESS_FIRE)" -gt 40 ] && return 0
+  done
+  return 1
+}
+
 WORLD="100 430 800 270"
+# The count of "SHIPS %ld", without the word.
+SHIPS_COUNT="28 15 24 15"
 NEW_HIGH_SCORE="312 346 400 22"
 # The name typed so far and its green cursor, centred below the prompt.
 NAME_LINE="312 398 400 24"
@@ -284,7 +296,7 @@ wait_game_end() {
     [ "$look" -ge 20 ] && [ $((look % 5)) -eq 0 ] && bomb_resting_ship "$2"
     sleep 0.3
   done
-  fail "neither name entry nor the attract screen after the last ship ($(bombing))"
+  fail "neither name entry nor the attract screen at the end of the game ($(bombing))"
 }
 
 own_display

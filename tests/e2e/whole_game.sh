@@ -18,8 +18,6 @@ run_game
 # Picture rectangles: x y w h.
 RADAR_SHIP="472 45 80 60"
 SCORE_LINE="0 0 100 15"
-# The count of "SHIPS %ld", without the word.
-SHIPS_COUNT="28 15 24 15"
 CENTRE="262 150 500 460"
 
 # shellcheck disable=SC2086
