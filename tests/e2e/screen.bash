@@ -9,6 +9,7 @@
 # wider or narrower picture: the left edge, the middle or the right edge.
 
 title="O R B I A N T   3 D"
+source "$(dirname "${BASH_SOURCE[0]}")/xserver.bash"
 
 # make_folder <game binary>: a fresh copy of the game's folder, entered;
 # sets $folder and $XDG_CONFIG_HOME.
@@ -134,7 +135,6 @@ cleanup() {
   jobs -p | xargs -r kill 2>/dev/null
   [ -n "${folder:-}" ] && rm -rf "$folder"
   [ -n "${own_server:-}" ] && kill "$own_server" 2>/dev/null
-  [ -n "${own_display_file:-}" ] && rm -f "$own_display_file"
 }
 
 # own_display [WxH]: an X server of this script's own, as large as the
@@ -142,22 +142,14 @@ cleanup() {
 # script that reads this file starts in one. The game
 # pauses whenever its window loses the focus, so a test program opening its
 # window on a shared display would freeze the game this script is watching,
-# and take the keys it types. ORB_TEST_FONT_PATH hands the server X core
-# fonts where the system has none, to try the message box that needs them.
+# and take the keys it types.
 own_display() {
-  own_display_file=$(mktemp)
   local size=${1:-${own_display_size:-}}
   [ -z "$size" ] && [ -n "${DISPLAY:-}" ] &&
     size=$(xwininfo -root 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w && h) print w "x" h}')
-  Xvfb -displayfd 3 -screen 0 "${size:-1280x1024}x24" -nolisten tcp \
-    ${ORB_TEST_FONT_PATH:+-fp "$ORB_TEST_FONT_PATH"} 3>"$own_display_file" 2>/dev/null &
-  own_server=$!
-  for _ in $(seq 1 100); do
-    [ -s "$own_display_file" ] && break
-    sleep 0.1
-  done
-  [ -s "$own_display_file" ] || fail "no X server of its own"
-  export DISPLAY=":$(tr -d '\n' <"$own_display_file")"
+  start_xvfb "${size:-1280x1024}" || fail "no X server of its own"
+  own_server=$server
+  export DISPLAY=$server_display
 }
 
 # on_screen <x> <y> <w> <h>: that rectangle of the picture in screen
