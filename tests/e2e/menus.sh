@@ -186,8 +186,8 @@ shown "$RESUME_ROW" || fail "no menu for End game"
 press Up
 press Up
 press Return
-# A station toppled or knocked over while the game ran scores (seen: 100
-# with no bomb dropped): a game that scored asks for a name first.
+# A station the ship knocks over as it comes down scores too: a game that
+# scored asks for a name first.
 wait_game_end 40 1
 if [ "$game_end" = entry ]; then
   timeout 20 xdotool type --delay 150 "Menu"
