@@ -73,14 +73,17 @@ click() {
 
 PRESS_FIRE="312 318 400 26"
 
-# start_play: a click on the attract screen, until its "PRESS FIRE BUTTON
-# TO PLAY" has gone (on a loaded machine the screen can lag behind).
+# start_play: a click on the attract screen, then a wait until its "PRESS
+# FIRE BUTTON TO PLAY" has gone. On a loaded machine the screen lags
+# behind by seconds; a click again before it shows the game would be a
+# shot in play, which can wreck a station and score.
 start_play() {
-  for _ in 1 2 3; do
+  for _ in 1 2; do
     click 1
-    sleep 1
-    # shellcheck disable=SC2086
-    [ "$(most 4 "$RED" $PRESS_FIRE)" -lt 10 ] && return
+    for _ in $(seq 1 10); do
+      # shellcheck disable=SC2086
+      [ "$(most 4 "$RED" $PRESS_FIRE)" -lt 10 ] && return
+    done
   done
   fail "a click does not start the game"
 }
