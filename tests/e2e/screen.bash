@@ -201,6 +201,11 @@ WHITE='r>0.8&&g>0.8&&b>0.8'
 YELLOW='r>0.7&&g>0.7&&b<0.35'
 # Only the cores of green letters: the world behind cannot pass this.
 GREEN_CORE='g>0.85&&r<0.2&&b<0.2'
+# Green letters with their blended edges, for a digit whose change must
+# stand well clear of the world's flicker: one ship digit for the next
+# differs in 17 to 20 of these pixels (11 to 14 of the cores alone), and the
+# sand and sky behind moved at most 3 in our runs.
+GREEN_TEXT='g>0.5&&r<0.35&&b<0.35'
 
 # most <count> <fx test> <x> <y> <w> <h>: the largest count of passing
 # pixels over several grabs of the rectangle spread over 1.6 s, for texts
@@ -270,7 +275,9 @@ bombing() { echo "$drops bombs dropped in all; the world's last change: $last_ch
 # the game, bombing the ship where it rests (see bomb_resting_ship) so that it
 # does not sit out its fuel. A game that scored asks for a name (the prompt
 # with the green name cursor, since a white flash behind the prompt alone once
-# passed for it); a score of 0 never enters the table and the attract screen
+# passed for it; read with its blended edges, as the cursor's line, a texel
+# high, is stretched over two rows on a 1280 x 1024 screen and keeps only 2
+# core pixels); a score of 0 never enters the table and the attract screen
 # comes back. Sets $game_end to "entry" or "attract".
 wait_game_end() {
   local look
@@ -279,7 +286,7 @@ wait_game_end() {
     grab entry.png $NEW_HIGH_SCORE
     # shellcheck disable=SC2086
     grab cursor.png $NAME_LINE
-    if [ "$(count entry.png "$WHITE")" -gt 30 ] && [ "$(count cursor.png "$GREEN_CORE")" -gt 3 ]; then
+    if [ "$(count entry.png "$WHITE")" -gt 30 ] && [ "$(count cursor.png "$GREEN_TEXT")" -gt 3 ]; then
       game_end=entry
       return 0
     fi
