@@ -186,8 +186,12 @@ void CGAME::Update(float dt)
         OpenRequestedScreen();
     if (!covered && !g_GameOver && KeyPressed(SCAN_P))
         SetPaused(!g_Paused);
+    // And the press that closed one in this step was the screen's: play goes
+    // on from the next, so that the ship does not take it too (a click on
+    // Resume fired the gun).
+    const bool closed = covered && !ScreenOpen();
     covered = covered || ScreenOpen();
-    if (!g_Paused) {
+    if (!g_Paused && !closed) {
         g_PlayTime += dt;
         RunEntityPasses(*this, dt);
     }

@@ -78,5 +78,7 @@ void ShowDetachedMessageBox(const char* caption, const char* text)
         setpgid(box, box);
         AwaitBox(box, waited);
     }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    // The signals stay held: the caller only ends the process, with an exit
+    // code of its own, and a stop that comes after the box went (at once
+    // where none can be shown) must not end it by the signal instead.
 }

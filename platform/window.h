@@ -82,7 +82,7 @@ void ShowPlatformMessageBox(const char* caption, const char* text);
 // The same for a process that has shut the platform down and only waits
 // for the answer: the box runs in a process of its own, never holds the
 // pointer, and a SIGTERM, SIGINT or SIGHUP closes it and ends the wait at
-// once.
+// once. Those signals stay held when it returns: the process only ends then.
 void ShowDetachedMessageBox(const char* caption, const char* text);
 void ShowPlatformCursor(bool show);
 

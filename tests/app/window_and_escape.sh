@@ -5,6 +5,7 @@
 # on a stop signal), one on another desktop is not, and a tap of Escape ends
 # the first with exit code 0.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/xserver.bash"
 game=$1
 title="O R B I A N T   3 D"
 folder=$(mktemp -d)
@@ -18,26 +19,12 @@ trap 'for p in $other_pid $second_pid $pid $other_server $own_server; do pkill -
 cp -r "$(dirname "$game")"/. "$folder"/
 cd "$folder"
 
-# start_server <file>: an X server of this script's own, its display number
-# written to the file; sets server. The test programs that run beside this
+# An X server of this script's own: the test programs that run beside this
 # script open windows on the shared display, and each would take the focus
-# this script checks and types into. ORB_TEST_FONT_PATH hands it X core
-# fonts where the system has none, to try the box that needs them.
-start_server() {
-  exec 3>"$1"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp ${ORB_TEST_FONT_PATH:+-fp "$ORB_TEST_FONT_PATH"} 2>/dev/null &
-  server=$!
-  exec 3>&-
-  for _ in $(seq 1 100); do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "no X server of its own"
-  exit 1
-}
-start_server own_display.txt
+# this script checks and types into.
+start_xvfb 1024x768 || { echo "no X server of its own"; exit 1; }
 own_server=$server
-export DISPLAY=":$(cat own_display.txt)"
+export DISPLAY=$server_display
 
 ./orbiant3d 2>first.err &
 pid=$!
@@ -124,9 +111,9 @@ done
 kill -0 "$pid" 2>/dev/null || { echo "the first game did not survive the second starts"; exit 1; }
 
 # A start on another desktop (an X server of its own) is a game of its own.
-start_server display.txt
+start_xvfb 1024x768 || { echo "no second X server"; exit 1; }
 other_server=$server
-other=":$(cat display.txt)"
+other=$server_display
 DISPLAY=$other ./orbiant3d 2>other.err &
 other_pid=$!
 DISPLAY=$other timeout 60 xdotool search --sync --name "^${title}\$" >/dev/null ||

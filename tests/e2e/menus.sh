@@ -25,6 +25,25 @@ YES_ROW="412 372 200 20"
 VOLUME_ROW="270 148 480 20"
 FIRE_KEY_ROW="270 460 480 20"
 END_GAME_ROW="412 402 200 20"
+# The pause menu's cyan title, "- P A U S E D -".
+PAUSED_TITLE="412 262 200 20"
+CYAN='r<0.3&&g>0.7&&b>0.7'
+
+# menu_closed: waits until the pause menu has gone: its title, or the
+# yellow of its chosen row. A wreck burning behind the row stays yellow
+# for many seconds after the menu went, and the ship's cyan lights can
+# stand behind the title, but neither passes for the other.
+menu_closed() {
+  for _ in $(seq 1 40); do
+    # shellcheck disable=SC2086
+    [ "$(count_yellow $RESUME_ROW)" -lt 5 ] && return 0
+    # shellcheck disable=SC2086
+    grab title.png $PAUSED_TITLE
+    [ "$(count title.png "$CYAN")" -lt 10 ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
 
 # point_at <x> <y> <w> <h>: the pointer to the middle of that rectangle of
 # the picture.
@@ -48,11 +67,7 @@ moved=$(differ menu1.png menu2.png)
 echo "Escape in play: the menu over a still world: ok"
 
 press Return
-for _ in $(seq 1 40); do
-  # shellcheck disable=SC2086
-  [ "$(count_yellow $RESUME_ROW)" -lt 5 ] && break
-  sleep 0.25
-done
+menu_closed || fail "Return on Resume does not close the menu"
 # shellcheck disable=SC2086
 grab running1.png $WORLD
 sleep 0.5
@@ -86,13 +101,7 @@ shown "$QUIT_ROW" || fail "a click on No does not go back to the menu"
 # shellcheck disable=SC2086
 point_at $RESUME_ROW
 click 1
-for _ in $(seq 1 40); do
-  # shellcheck disable=SC2086
-  [ "$(count_yellow $RESUME_ROW)" -lt 5 ] && break
-  sleep 0.25
-done
-# shellcheck disable=SC2086
-[ "$(count_yellow $RESUME_ROW)" -lt 5 ] || fail "a click on Resume does not close the menu"
+menu_closed || fail "a click on Resume does not close the menu"
 echo "the pointer works the row under it: ok"
 
 # Audio bytes written so far, and the loudest sample written after an offset
@@ -177,7 +186,14 @@ shown "$RESUME_ROW" || fail "no menu for End game"
 press Up
 press Up
 press Return
-attract_shown || fail "End game with no score does not bring the attract screen"
+# A station the ship knocks over as it comes down scores too: a game that
+# scored asks for a name first.
+wait_game_end 40 1
+if [ "$game_end" = entry ]; then
+  timeout 20 xdotool type --delay 150 "Menu"
+  press Return
+  attract_shown || fail "no attract screen after the name"
+fi
 echo "End game: ok"
 
 # The rebound key starts the next game; the old one no longer does.

@@ -52,8 +52,16 @@ for _ in $(seq 1 6); do
 done
 echo "coming back, the game is still paused: ok"
 
+# The first ship lands on the pod below it unharmed, and on a loaded
+# machine it can have done so before the first P was taken: Up held lifts
+# it off again, so that the world moves once the game goes on, and only
+# then.
 press p
-until_moving || fail "P does not go on with the game ($last_change pixels changed)"
+timeout 10 xdotool keydown Up
+until_moving
+moving=$?
+timeout 10 xdotool keyup Up
+[ $moving -eq 0 ] || fail "P does not go on with the game ($last_change pixels changed)"
 echo "P goes on: ok"
 
 stop_game

@@ -9,6 +9,7 @@
 # wider or narrower picture: the left edge, the middle or the right edge.
 
 title="O R B I A N T   3 D"
+source "$(dirname "${BASH_SOURCE[0]}")/xserver.bash"
 
 # make_folder <game binary>: a fresh copy of the game's folder, entered;
 # sets $folder and $XDG_CONFIG_HOME.
@@ -72,14 +73,17 @@ click() {
 
 PRESS_FIRE="312 318 400 26"
 
-# start_play: a click on the attract screen, until its "PRESS FIRE BUTTON
-# TO PLAY" has gone (on a loaded machine the screen can lag behind).
+# start_play: a click on the attract screen, then a wait until its "PRESS
+# FIRE BUTTON TO PLAY" has gone. On a loaded machine the screen lags
+# behind by seconds; a click again before it shows the game would be a
+# shot in play, which can wreck a station and score.
 start_play() {
-  for _ in 1 2 3; do
+  for _ in 1 2; do
     click 1
-    sleep 1
-    # shellcheck disable=SC2086
-    [ "$(most 4 "$RED" $PRESS_FIRE)" -lt 10 ] && return
+    for _ in $(seq 1 10); do
+      # shellcheck disable=SC2086
+      [ "$(most 4 "$RED" $PRESS_FIRE)" -lt 10 ] && return
+    done
   done
   fail "a click does not start the game"
 }
@@ -134,7 +138,6 @@ cleanup() {
   jobs -p | xargs -r kill 2>/dev/null
   [ -n "${folder:-}" ] && rm -rf "$folder"
   [ -n "${own_server:-}" ] && kill "$own_server" 2>/dev/null
-  [ -n "${own_display_file:-}" ] && rm -f "$own_display_file"
 }
 
 # own_display [WxH]: an X server of this script's own, as large as the
@@ -142,22 +145,14 @@ cleanup() {
 # script that reads this file starts in one. The game
 # pauses whenever its window loses the focus, so a test program opening its
 # window on a shared display would freeze the game this script is watching,
-# and take the keys it types. ORB_TEST_FONT_PATH hands the server X core
-# fonts where the system has none, to try the message box that needs them.
+# and take the keys it types.
 own_display() {
-  own_display_file=$(mktemp)
   local size=${1:-${own_display_size:-}}
   [ -z "$size" ] && [ -n "${DISPLAY:-}" ] &&
     size=$(xwininfo -root 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w && h) print w "x" h}')
-  Xvfb -displayfd 3 -screen 0 "${size:-1280x1024}x24" -nolisten tcp \
-    ${ORB_TEST_FONT_PATH:+-fp "$ORB_TEST_FONT_PATH"} 3>"$own_display_file" 2>/dev/null &
-  own_server=$!
-  for _ in $(seq 1 100); do
-    [ -s "$own_display_file" ] && break
-    sleep 0.1
-  done
-  [ -s "$own_display_file" ] || fail "no X server of its own"
-  export DISPLAY=":$(tr -d '\n' <"$own_display_file")"
+  start_xvfb "${size:-1280x1024}" || fail "no X server of its own"
+  own_server=$server
+  export DISPLAY=$server_display
 }
 
 # on_screen <x> <y> <w> <h>: that rectangle of the picture in screen
@@ -206,6 +201,11 @@ WHITE='r>0.8&&g>0.8&&b>0.8'
 YELLOW='r>0.7&&g>0.7&&b<0.35'
 # Only the cores of green letters: the world behind cannot pass this.
 GREEN_CORE='g>0.85&&r<0.2&&b<0.2'
+# Green letters with their blended edges, for a digit whose change must
+# stand well clear of the world's flicker: one ship digit for the next
+# differs in 17 to 20 of these pixels (11 to 14 of the cores alone), and the
+# sand and sky behind moved at most 3 in our runs.
+GREEN_TEXT='g>0.5&&r<0.35&&b<0.35'
 
 # most <count> <fx test> <x> <y> <w> <h>: the largest count of passing
 # pixels over several grabs of the rectangle spread over 1.6 s, for texts
@@ -275,7 +275,9 @@ bombing() { echo "$drops bombs dropped in all; the world's last change: $last_ch
 # the game, bombing the ship where it rests (see bomb_resting_ship) so that it
 # does not sit out its fuel. A game that scored asks for a name (the prompt
 # with the green name cursor, since a white flash behind the prompt alone once
-# passed for it); a score of 0 never enters the table and the attract screen
+# passed for it; read with its blended edges, as the cursor's line, a texel
+# high, is stretched over two rows on a 1280 x 1024 screen and keeps only 2
+# core pixels); a score of 0 never enters the table and the attract screen
 # comes back. Sets $game_end to "entry" or "attract".
 wait_game_end() {
   local look
@@ -284,7 +286,7 @@ wait_game_end() {
     grab entry.png $NEW_HIGH_SCORE
     # shellcheck disable=SC2086
     grab cursor.png $NAME_LINE
-    if [ "$(count entry.png "$WHITE")" -gt 30 ] && [ "$(count cursor.png "$GREEN_CORE")" -gt 3 ]; then
+    if [ "$(count entry.png "$WHITE")" -gt 30 ] && [ "$(count cursor.png "$GREEN_TEXT")" -gt 3 ]; then
       game_end=entry
       return 0
     fi

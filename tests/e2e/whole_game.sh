@@ -27,6 +27,14 @@ red=$(most 4 "$RED" $PRESS_FIRE)
 [ "$(most 1 "$YELLOW" $RADAR_SHIP)" -eq 0 ] || fail "the radar shows before a game"
 echo "attract screen: ok"
 
+# The score line of a game that has scored nothing: the attract screen's
+# before the first game. Once play runs, a game left to itself can score
+# before the first look on a loaded machine: a wreck's blast can take a
+# station.
+# shellcheck disable=SC2086
+grab score.png $SCORE_LINE
+keep score.png "$WHITE"
+
 start_play
 # shellcheck disable=SC2086
 [ "$(most 2 "$YELLOW" $RADAR_SHIP)" -gt 0 ] || fail "no radar after the click"
@@ -36,7 +44,7 @@ echo "a click starts the game: ok"
 # watched for from the start of the game.
 # shellcheck disable=SC2086
 grab ships.png $SHIPS_COUNT
-keep ships.png "$GREEN_CORE"
+keep ships.png "$GREEN_TEXT"
 # shellcheck disable=SC2046
 "$orange_peak" $(on_screen $CENTRE) >peak.txt &
 film=$!
@@ -59,11 +67,9 @@ for _ in $(seq 1 30); do
   [ "$moved" -lt 20 ] && break
 done
 [ "$moved" -lt 20 ] || fail "the world moves while paused ($moved pixels changed)"
-# The score line of a game that has scored nothing yet.
 # shellcheck disable=SC2086
-grab score.png $SCORE_LINE
-[ "$(count score.png "$WHITE")" -gt 10 ] || fail "no score line while paused"
-keep score.png "$WHITE"
+grab paused.png $SCORE_LINE
+[ "$(count paused.png "$WHITE")" -gt 10 ] || fail "no score line while paused"
 press p
 for _ in $(seq 1 30); do
   moved=$(moved_in 0.5)
@@ -79,7 +85,7 @@ for ship in 1 2 3 4; do
   for look in $(seq 1 80); do
     # shellcheck disable=SC2086
     grab now.png $SHIPS_COUNT
-    keep now.png "$GREEN_CORE"
+    keep now.png "$GREEN_TEXT"
     # A new digit, not the few letter edges the world behind shifts.
     if [ "$(differ now.png ships.png)" -gt 8 ]; then
       renewed=yes

@@ -67,7 +67,6 @@ window_size_is() {
 end_display() {
   kill "$own_server" 2>/dev/null
   wait "$own_server" 2>/dev/null
-  rm -f "$own_display_file"
   rm -rf "$folder"
   own_server=""
   folder=""

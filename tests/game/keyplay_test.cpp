@@ -214,6 +214,25 @@ TEST_F(KeyboardGame, TheMenuHoldsTheWorldResumeGoesOnAndEndGameCountsTheScore)
     EXPECT_FALSE(game->Pass(STEP_SECONDS));
 }
 
+// The click that works Resume is the menu's: the ship, let go in the same
+// step, must not take it too (it fired the gun, which could wreck a station
+// and score).
+TEST_F(KeyboardGame, TheClickOnResumeFiresNoShot)
+{
+    Press(SCAN_Z);
+    ASSERT_FALSE(g_GameOver);
+    game->Run(SECOND / 2);
+    Press(SCAN_ESCAPE);
+    ASSERT_TRUE(ScreenOpen());
+    int cursor = g_ProjectileCursor;
+    game->SetButtons(MOUSE_LEFT);
+    game->Run(2);
+    game->SetButtons(0);
+    game->Run(2);
+    EXPECT_FALSE(ScreenOpen()) << "the click did not work Resume";
+    EXPECT_EQ(g_ProjectileCursor, cursor) << "the click on Resume fired the gun";
+}
+
 // Menu keys pressed closer together than a frame each move the choice a
 // row: eight Downs from Resume on the five rows land on End game.
 TEST_F(KeyboardGame, EveryMenuKeyPressBetweenTwoStepsCounts)
