@@ -971,12 +971,7 @@ void GLDEVICE::StretchPicture()
     glstate::Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glstate::UseProgram(programPicture);
     program3DInUse = false;
-    glstate::Enable(GL_BLEND, false);
-    glstate::Enable(GL_DEPTH_TEST, false);
-    glstate::DepthMask(false);
-    glstate::Enable(GL_CULL_FACE, false);
-    glstate::Enable(GL_STENCIL_TEST, false);
-    glstate::PolygonMode(GL_FILL);
+    glstate::OpaqueFill();
     // The corners come from the vertex's number; the core profile still
     // asks for a vertex array bound, any one.
     glstate::BindVertexArray(arraySky);

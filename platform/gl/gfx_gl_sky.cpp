@@ -35,12 +35,7 @@ void GLDEVICE::DrawSky(TEXTURE* image, const SKYVERTEX* vertices, uint32_t count
     glstate::UseProgram(programSky.program);
     program3DInUse = false;
     glstate::Uniform2f(programSky.targetSize, float(backBufferWidth), float(backBufferHeight));
-    glstate::Enable(GL_BLEND, false);
-    glstate::Enable(GL_DEPTH_TEST, false);
-    glstate::DepthMask(false);
-    glstate::Enable(GL_CULL_FACE, false);
-    glstate::Enable(GL_STENCIL_TEST, false);
-    glstate::PolygonMode(GL_FILL);
+    glstate::OpaqueFill();
     glstate::ActiveTexture(GL_TEXTURE0 + SKY_TEXTURE_UNIT);
     glstate::BindTexture(static_cast<GLTEXTURE*>(image)->name);
     glstate::ActiveTexture(GL_TEXTURE0);

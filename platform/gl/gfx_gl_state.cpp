@@ -90,6 +90,16 @@ void PolygonMode(GLenum mode)
     glPolygonMode(GL_FRONT_AND_BACK, mode);
 }
 
+void OpaqueFill()
+{
+    Enable(GL_BLEND, false);
+    Enable(GL_DEPTH_TEST, false);
+    DepthMask(false);
+    Enable(GL_CULL_FACE, false);
+    Enable(GL_STENCIL_TEST, false);
+    PolygonMode(GL_FILL);
+}
+
 void CullFace(GLenum face)
 {
     if (g_Known.cullFace == face)

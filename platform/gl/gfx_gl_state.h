@@ -18,6 +18,9 @@ void BlendFunc(GLenum source, GLenum destination);
 void DepthMask(bool on);
 void PolygonMode(GLenum mode);
 void CullFace(GLenum face);
+// A pass that only writes colour over its target: no blending, depth test,
+// depth writes, culling or stencil, and filled polygons.
+void OpaqueFill();
 void Viewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void Scissor(GLint x, GLint y, GLsizei width, GLsizei height);
 void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
