@@ -104,11 +104,6 @@ press Up
 press Return
 # The bomb can have wrecked a station on its way down: a game that scored
 # asks for a name, typed from the keyboard too, before the attract screen.
-wait_game_end 40 1
-if [ "$game_end" = entry ]; then
-  timeout 20 xdotool type --delay 150 "Keys"
-  press Return
-  attract_shown || fail "no attract screen after the name"
-fi
+attract_after_end "Keys"
 echo "End game from the keyboard: ok"
 stop_game

@@ -188,12 +188,7 @@ press Up
 press Return
 # A station the ship knocks over as it comes down scores too: a game that
 # scored asks for a name first.
-wait_game_end 40 1
-if [ "$game_end" = entry ]; then
-  timeout 20 xdotool type --delay 150 "Menu"
-  press Return
-  attract_shown || fail "no attract screen after the name"
-fi
+attract_after_end "Menu"
 echo "End game: ok"
 
 # The rebound key starts the next game; the old one no longer does.

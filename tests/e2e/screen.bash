@@ -301,4 +301,15 @@ wait_game_end() {
   fail "neither name entry nor the attract screen at the end of the game ($(bombing))"
 }
 
+# attract_after_end <name>: after End game, waits for the end of the game;
+# one that scored asks for a name first, which is typed, and then the
+# attract screen must come back.
+attract_after_end() {
+  wait_game_end 40 1
+  [ "$game_end" = entry ] || return 0
+  timeout 20 xdotool type --delay 150 "$1"
+  press Return
+  attract_shown || fail "no attract screen after the name"
+}
+
 own_display
